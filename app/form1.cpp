@@ -1,0 +1,63 @@
+#include "app/form1.h"
+
+#include <string>
+
+#include "platform/number.h"
+
+namespace vortamis {
+namespace {
+
+WindowSpec Form1Spec() {
+  WindowSpec spec;
+  spec.caption = kStartCaption;
+  spec.scale = FormScale::kPixels;
+  spec.border = false;
+  spec.in_taskbar = false;
+  return spec;
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms)
+    : Form(runtime, Form1Spec()), module_(module), forms_(forms) {}
+
+void Form1::Form_Load() {
+  const std::string arguments = Runtime().CommandLine();
+  std::string switch_text = UpperAscii(arguments.substr(0, 2));
+  if (switch_text.empty()) switch_text = "/C";
+
+  if (switch_text == "/C") {
+    forms_.ShowConfig();
+  } else if (switch_text == "/S") {
+    if (module_.CaptionIsFree(kRunningCaption)) {
+      SetCaption(kRunningCaption);
+      RunFullScreen();
+    }
+  } else if (switch_text == "/P") {
+    forms_.LoadCont();
+  } else if (switch_text == "/A") {
+    module_.ArgHwnd = ReadNumber(arguments.size() > 2 ? arguments.substr(2) : std::string());
+    const std::int32_t owner = ToInt32(module_.ArgHwnd);
+    module_.Os().PwdChangePasswordA("SCRSAVE",
+                                    static_cast<WindowHandle>(static_cast<std::intptr_t>(owner)),
+                                    0, 0);
+  } else {
+    RunFullScreen();
+  }
+  CommonExit();
+}
+
+void Form1::CommonExit() {
+  while (module_.Os().ShowCursor(true) < 6) {
+  }
+  Unload();
+}
+
+}  // namespace vortamis

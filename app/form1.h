@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/directx/directx7.h"
+#include "platform/forms.h"
+#include "system/module1.h"
+
+namespace vortamis {
+
+// The forms that the dispatch hands over to.
+class ModeForms {
+ public:
+  virtual void ShowConfig() = 0;
+  virtual void LoadCont() = 0;
+
+ protected:
+  ~ModeForms() = default;
+};
+
+inline constexpr const char* kStartCaption = "ScreenSaver Main Form";
+inline constexpr const char* kRunningCaption = "Screen Saver Main Form";
+
+// The saver window: the mode dispatch in its load event, and the full-screen run.
+class Form1 : public Form {
+ public:
+  Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms);
+
+  // The DirectX objects of a run; they go with the form.
+  std::unique_ptr<DirectX7> dx;
+  DirectDraw7 dd;
+  DDSURFACEDESC2 ddsdPrimary;
+  DDSURFACEDESC2 ddsdBack;
+  DDSURFACEDESC2 ddsdCanvas;
+  DirectDrawSurface7 Primary;
+  DirectDrawSurface7 BackBuffer;
+  DirectDrawSurface7 Canvas;
+
+  std::int16_t Running = kFalse;
+  std::int16_t SpiderX = 0;
+  std::int16_t SpiderY = 0;
+  std::int16_t SwingStep = 0;
+  std::int16_t FrameNo = 0;
+  std::optional<std::int32_t> LastMoveTick;  // empty until the first move
+
+  bool PasswordProtected() const;
+  void RenderFrame();
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  void RunFullScreen();
+  void SetUpDisplay();
+  void DrawWeb();
+  void StartMusic();
+  void CommonExit();
+
+  Module1& module_;
+  ModeForms& forms_;
+};
+
+}  // namespace vortamis

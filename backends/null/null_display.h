@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/directx/software/display.h"
+
+namespace vortamis {
+
+// A display in memory: keeps what was presented, for tests and tools to look at.
+class NullDisplay : public SoftwareDisplay {
+ public:
+  struct TextCall {
+    std::int32_t x, y;
+    std::string text;
+    std::int32_t color;
+  };
+
+  void SetExclusiveWindow(WindowHandle window) override;
+  void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
+  void RestoreMode() override;
+  PixelFormat Format() const override { return format; }
+  void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
+  void WaitForRefresh() override { ++refresh_waits; }
+  RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                const std::string& text, std::int32_t color) override;
+
+  // The picture as last presented, 16-bit pixels row by row.
+  std::uint16_t ShownPixel(std::int32_t x, std::int32_t y) const;
+
+  // Set-up.
+  PixelFormat format = kRgb565;
+  bool refuse_mode = false;
+  std::vector<WindowHandle> known_windows;  // what SetExclusiveWindow accepts; empty: any
+
+  // What was done.
+  WindowHandle exclusive_window = 0;
+  std::int32_t mode_width = 0;
+  std::int32_t mode_height = 0;
+  std::int32_t mode_changes = 0;
+  std::int32_t mode_restores = 0;
+  std::int32_t presents = 0;
+  std::int32_t refresh_waits = 0;
+  std::vector<RECT> last_changed;
+  std::vector<TextCall> texts;
+  std::int32_t shown_width = 0;
+  std::int32_t shown_height = 0;
+  std::vector<std::uint16_t> shown;
+
+  // The glyph cell of the fake text engine: every character is a 5 x 8 pattern of its
+  // code's bits, advancing 6 pixels.
+  static constexpr std::int32_t kGlyphAdvance = 6;
+  static constexpr std::int32_t kGlyphHeight = 8;
+};
+
+}  // namespace vortamis

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace vortamis {
+
+// The OS functions as a recording fake with a registry in memory.
+class NullOs : public OsFunctions {
+ public:
+  struct RegValue {
+    std::uint32_t type = REG_SZ;
+    std::vector<std::uint8_t> data;
+  };
+  struct SpiCall {
+    std::uint32_t action;
+    std::uint32_t param;
+  };
+  struct WindowPosCall {
+    WindowHandle window;
+    WindowHandle insert_after;
+    std::uint32_t flags;
+  };
+
+  // Where the forms' windows are found for FindWindowA: handle and caption.
+  using TopLevelWindows = std::function<std::vector<std::pair<WindowHandle, std::string>>()>;
+  explicit NullOs(TopLevelWindows windows) : windows_(std::move(windows)) {}
+
+  std::int32_t ShowCursor(bool show) override;
+  bool SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x,
+                    std::int32_t y, std::int32_t cx, std::int32_t cy,
+                    std::uint32_t flags) override;
+  bool SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv_param,
+                             std::uint32_t win_ini) override;
+  WindowHandle FindWindowA(const char* class_name, const char* window_name) override;
+  bool GetVersionExA(OSVERSIONINFOA& info) override;
+  std::int32_t RegOpenKeyExA(RegKeyHandle root, const std::string& sub_key,
+                             std::uint32_t options, std::uint32_t desired_access,
+                             RegKeyHandle& result) override;
+  std::int32_t RegQueryValueExA(RegKeyHandle key, const std::string& value_name,
+                                std::uint32_t& type, std::uint8_t* data,
+                                std::uint32_t& size) override;
+  std::int32_t RegCloseKey(RegKeyHandle key) override;
+  std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
+                                  std::uint32_t reserved1, std::uint32_t reserved2) override;
+
+  // Test set-up.
+  void SetRegString(RegKeyHandle root, const std::string& key, const std::string& name,
+                    const std::string& text);
+  void SetRegDword(RegKeyHandle root, const std::string& key, const std::string& name,
+                   std::uint32_t value);
+  void SetRegValue(RegKeyHandle root, const std::string& key, const std::string& name,
+                   RegValue value);
+  void AddRegKey(RegKeyHandle root, const std::string& key) { registry_[KeyPath(root, key)]; }
+  void AddForeignWindow(WindowHandle handle, const std::string& caption);
+
+  // What was done.
+  std::int32_t cursor_count = 0;
+  std::int32_t show_cursor_calls = 0;
+  std::uint32_t platform_id = VER_PLATFORM_WIN32_WINDOWS;
+  bool version_fails = false;
+  std::vector<SpiCall> spi_calls;
+  std::vector<WindowPosCall> window_pos_calls;
+  std::int32_t reg_opens = 0;
+  std::int32_t reg_queries = 0;
+  std::vector<RegKeyHandle> reg_closes;
+  std::vector<std::pair<std::string, WindowHandle>> password_changes;
+  std::int32_t password_change_result = ERROR_CALL_NOT_IMPLEMENTED;
+  bool screensaver_running = false;
+
+ private:
+  static std::string KeyPath(RegKeyHandle root, const std::string& key);
+
+  TopLevelWindows windows_;
+  std::vector<std::pair<WindowHandle, std::string>> foreign_windows_;
+  std::map<std::string, std::map<std::string, RegValue>> registry_;
+  std::map<RegKeyHandle, std::string> open_keys_;
+  RegKeyHandle next_key_ = 0x100;
+};
+
+}  // namespace vortamis

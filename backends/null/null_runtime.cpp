@@ -1,0 +1,82 @@
+#include "null_runtime.h"
+
+#include "platform/directx/software/software_directx.h"
+#include "platform/error.h"
+
+namespace vortamis {
+
+NullRuntime::NullRuntime()
+    : os([this] {
+        std::vector<std::pair<WindowHandle, std::string>> list;
+        for (const auto& [handle, window] : windows_) list.emplace_back(handle, window->caption);
+        return list;
+      }) {}
+
+NullRuntime::~NullRuntime() = default;
+
+void NullRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {
+  message_boxes.push_back({text, title, style, os.cursor_count});
+}
+
+void NullRuntime::DoEvents() {
+  ++do_events_calls;
+  while (!posted_.empty()) {
+    auto event = std::move(posted_.front());
+    posted_.pop_front();
+    event();
+  }
+  if (on_do_events) on_do_events();
+}
+
+void NullRuntime::Post(std::function<void()> event) { posted_.push_back(std::move(event)); }
+
+std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& spec,
+                                                              WindowEvents& events) {
+  return std::make_unique<NullWindow>(*this, spec, events, next_handle_++);
+}
+
+std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
+  if (directx_missing) throw PlatformError(429, "ActiveX component can't create object");
+  return std::make_unique<SoftwareDirectX>(display, [this] {
+    const std::uint32_t reading = tick_ms;
+    tick_ms += tick_step_ms;
+    return reading;
+  });
+}
+
+NullWindow* NullRuntime::Window(WindowHandle handle) {
+  const auto found = windows_.find(handle);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+std::vector<NullWindow*> NullRuntime::Windows() {
+  std::vector<NullWindow*> list;
+  for (const auto& [handle, window] : windows_) list.push_back(window);
+  return list;
+}
+
+NullWindow::NullWindow(NullRuntime& runtime, const WindowSpec& window_spec,
+                       WindowEvents& events, WindowHandle handle)
+    : spec(window_spec),
+      caption(window_spec.caption),
+      left_twips(window_spec.left_twips),
+      top_twips(window_spec.top_twips),
+      width_twips(window_spec.width_twips),
+      height_twips(window_spec.height_twips),
+      runtime_(runtime),
+      events_(events),
+      handle_(handle) {
+  runtime_.windows_[handle_] = this;
+}
+
+NullWindow::~NullWindow() { runtime_.windows_.erase(handle_); }
+
+void NullWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
+                      std::int32_t height) {
+  left_twips = left;
+  top_twips = top;
+  width_twips = width;
+  height_twips = height;
+}
+
+}  // namespace vortamis

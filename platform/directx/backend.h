@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/directx/pixels.h"
+#include "platform/directx/types.h"
+#include "platform/handles.h"
+
+namespace vortamis {
+
+// What a platform supplies behind the DirectX objects. Every failure is raised as a
+// PlatformError carrying the platform's error number.
+
+class SurfaceBackend {
+ public:
+  virtual ~SurfaceBackend() = default;
+
+  virtual std::int32_t Width() const = 0;
+  virtual std::int32_t Height() const = 0;
+  virtual PixelFormat Format() const = 0;
+
+  // The surface's pixels until Unlock, which is told which rectangle was changed.
+  virtual PixelBuffer Lock() = 0;
+  virtual void Unlock(const RECT& changed) = 0;
+
+  // The platform's text engine: fore colour, transparent background, top-left at (x, y).
+  virtual void DrawText(std::int32_t x, std::int32_t y, const std::string& text,
+                        std::int32_t color) = 0;
+  // Returns the platform's status; callers of BltFast do not look at it.
+  virtual std::int32_t BltFast(std::int32_t x, std::int32_t y, SurfaceBackend& source,
+                               const RECT& source_rect) = 0;
+  virtual void Flip() = 0;
+  virtual std::shared_ptr<SurfaceBackend> GetAttachedSurface(const DDSCAPS2& caps) = 0;
+};
+
+class DirectDrawBackend {
+ public:
+  virtual ~DirectDrawBackend() = default;
+
+  virtual void SetCooperativeLevel(WindowHandle window, std::int32_t flags) = 0;
+  virtual void SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bpp,
+                              std::int32_t refresh_rate, std::int32_t flags) = 0;
+  virtual void RestoreDisplayMode() = 0;
+  virtual std::shared_ptr<SurfaceBackend> CreateSurface(const DDSURFACEDESC2& desc) = 0;
+};
+
+class DirectXBackend {
+ public:
+  virtual ~DirectXBackend() = default;
+
+  // Milliseconds of a monotonic clock as a wrapping 32-bit count.
+  virtual std::int32_t TickCount() = 0;
+  virtual std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) = 0;
+};
+
+}  // namespace vortamis

@@ -1,0 +1,144 @@
+#include "platform/directx/raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace vortamis {
+namespace {
+
+struct Box {
+  std::int32_t left, top, right, bottom;  // right and bottom exclusive
+};
+
+Box Normalise(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  return Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+RECT Clip(const PixelBuffer& target, const Box& box) {
+  return Intersect(RECT{box.left, box.top, box.right, box.bottom}, target.Bounds());
+}
+
+void Plot(const PixelBuffer& target, std::int32_t x, std::int32_t y, std::uint16_t pixel,
+          RECT& changed) {
+  if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
+  target.Row(y)[x] = pixel;
+  changed = Union(changed, RECT{x, y, x + 1, y + 1});
+}
+
+// Membership in the ellipse inscribed in `box`, in doubled coordinates so that the
+// test stays in exact integer arithmetic on every compiler.
+class EllipseShape {
+ public:
+  explicit EllipseShape(const Box& box)
+      : box_(box),
+        w_(static_cast<std::int64_t>(box.right) - box.left),
+        h_(static_cast<std::int64_t>(box.bottom) - box.top) {}
+
+  bool Contains(std::int32_t x, std::int32_t y) const {
+    if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return false;
+    const std::int64_t dx = 2 * static_cast<std::int64_t>(x) + 1 - box_.left - box_.right;
+    const std::int64_t dy = 2 * static_cast<std::int64_t>(y) + 1 - box_.top - box_.bottom;
+    return dx * dx * h_ * h_ + dy * dy * w_ * w_ <= w_ * w_ * h_ * h_;
+  }
+
+  bool OnRim(std::int32_t x, std::int32_t y) const {
+    return !Contains(x - 1, y) || !Contains(x + 1, y) || !Contains(x, y - 1) ||
+           !Contains(x, y + 1);
+  }
+
+ private:
+  Box box_;
+  std::int64_t w_, h_;
+};
+
+}  // namespace
+
+RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2, std::uint16_t pixel) {
+  RECT changed{};
+  const std::int32_t dx = std::abs(x2 - x1);
+  const std::int32_t dy = std::abs(y2 - y1);
+  const std::int32_t sx = x2 >= x1 ? 1 : -1;
+  const std::int32_t sy = y2 >= y1 ? 1 : -1;
+  std::int32_t x = x1;
+  std::int32_t y = y1;
+  if (dx >= dy) {
+    std::int32_t error = dx / 2;
+    for (std::int32_t i = 0; i < dx; ++i) {
+      Plot(target, x, y, pixel, changed);
+      x += sx;
+      error -= dy;
+      if (error < 0) {
+        y += sy;
+        error += dx;
+      }
+    }
+  } else {
+    std::int32_t error = dy / 2;
+    for (std::int32_t i = 0; i < dy; ++i) {
+      Plot(target, x, y, pixel, changed);
+      y += sy;
+      error -= dx;
+      if (error < 0) {
+        x += sx;
+        error += dy;
+      }
+    }
+  }
+  return changed;
+}
+
+RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+               std::int32_t y2, std::uint16_t outline, std::uint16_t fill) {
+  const Box box = Normalise(x1, y1, x2, y2);
+  const RECT visible = Clip(target, box);
+  for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
+    std::uint16_t* row = target.Row(y);
+    const bool edge_row = y == box.top || y == box.bottom - 1;
+    for (std::int32_t x = visible.Left; x < visible.Right; ++x) {
+      const bool edge = edge_row || x == box.left || x == box.right - 1;
+      row[x] = edge ? outline : fill;
+    }
+  }
+  return visible;
+}
+
+RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                   std::int32_t y2, std::uint16_t outline, std::uint16_t fill) {
+  const Box box = Normalise(x1, y1, x2, y2);
+  const RECT visible = Clip(target, box);
+  const EllipseShape shape(box);
+  RECT changed{};
+  for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
+    std::uint16_t* row = target.Row(y);
+    for (std::int32_t x = visible.Left; x < visible.Right; ++x) {
+      if (!shape.Contains(x, y)) continue;
+      row[x] = shape.OnRim(x, y) ? outline : fill;
+      changed = Union(changed, RECT{x, y, x + 1, y + 1});
+    }
+  }
+  return changed;
+}
+
+RECT RasterCopy(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                const PixelBuffer& source, const RECT& source_rect) {
+  const RECT from = Intersect(source_rect, source.Bounds());
+  if (from.IsEmpty()) return RECT{};
+  // Where the source rectangle was cut on its top or left, the destination shifts too.
+  const std::int32_t to_x = x + (from.Left - source_rect.Left);
+  const std::int32_t to_y = y + (from.Top - source_rect.Top);
+  const RECT to = Intersect(
+      RECT{to_x, to_y, to_x + (from.Right - from.Left), to_y + (from.Bottom - from.Top)},
+      target.Bounds());
+  if (to.IsEmpty()) return RECT{};
+  const std::int32_t src_x = from.Left + (to.Left - to_x);
+  const std::int32_t src_y = from.Top + (to.Top - to_y);
+  const std::size_t bytes = static_cast<std::size_t>(to.Right - to.Left) * 2;
+  for (std::int32_t row = 0; row < to.Bottom - to.Top; ++row) {
+    std::memmove(target.Row(to.Top + row) + to.Left, source.Row(src_y + row) + src_x, bytes);
+  }
+  return to;
+}
+
+}  // namespace vortamis

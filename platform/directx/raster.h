@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/directx/pixels.h"
+
+namespace vortamis {
+
+// The drawing rules of the classic Windows calls, clipped to the buffer. Each returns
+// the rectangle of pixels it may have changed (empty when nothing was drawn).
+
+// From (x1, y1) toward (x2, y2); the end point itself is left out.
+RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2, std::uint16_t pixel);
+
+// Corners in any order; covers columns left..right-1 and rows top..bottom-1.
+RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+               std::int32_t y2, std::uint16_t outline, std::uint16_t fill);
+
+// The ellipse inscribed in the same box: a pixel belongs to it when its centre lies
+// inside; the pixels on its rim take the outline colour.
+RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                   std::int32_t y2, std::uint16_t outline, std::uint16_t fill);
+
+// Copies source_rect of `source` to (x, y) of `target`, clipped to both buffers.
+RECT RasterCopy(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                const PixelBuffer& source, const RECT& source_rect);
+
+}  // namespace vortamis

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/directx/backend.h"
+#include "platform/directx/software/display.h"
+
+namespace vortamis {
+
+// The DirectX objects on our own 16-bit memory surfaces, shown through a SoftwareDisplay.
+// Serves every platform that has no DirectDraw of its own, and the tests.
+class SoftwareDirectX : public DirectXBackend {
+ public:
+  using Clock = std::function<std::uint32_t()>;  // milliseconds, wrapping
+
+  SoftwareDirectX(SoftwareDisplay& display, Clock clock);
+
+  std::int32_t TickCount() override;
+  std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) override;
+
+ private:
+  SoftwareDisplay& display_;
+  Clock clock_;
+};
+
+// Milliseconds since an arbitrary start, from the monotonic clock, as a wrapping count.
+std::uint32_t MonotonicMilliseconds();
+
+}  // namespace vortamis
