@@ -1,8 +1,7 @@
-#include <cmath>
-
 #include "app/form1.h"
 #include "platform/error.h"
 #include "platform/number.h"
+#include "saver/web.h"
 
 namespace vortamis {
 namespace {
@@ -122,12 +121,10 @@ void Form1::DrawWeb() {
   Primary.DrawText(0, 20, "DirectDraw Initialized...", false);
 
   for (FrameNo = 0; FrameNo <= 400; ++FrameNo) {
-    const double radius = FrameNo;
-    const std::int32_t x = ToInt32(std::cos(radius) * radius);
-    const std::int32_t y = ToInt32(std::sin(radius) * radius);
-    Canvas.DrawLine(SpiderX, SpiderY, x, y);
-    SpiderX = static_cast<std::int16_t>(x);
-    SpiderY = static_cast<std::int16_t>(y);
+    const WebPoint point = SpiralPoint(FrameNo);
+    Canvas.DrawLine(SpiderX, SpiderY, point.x, point.y);
+    SpiderX = static_cast<std::int16_t>(point.x);
+    SpiderY = static_cast<std::int16_t>(point.y);
   }
 }
 

@@ -44,6 +44,12 @@ void NullDisplay::Present(const PixelBuffer& frame, std::span<const RECT> change
   }
 }
 
+void NullDisplay::WaitForRefresh() {
+  if (refresh_waits++ == fail_at_refresh_wait) {
+    throw PlatformError(dderr::kSurfaceLost, "Surface lost");
+  }
+}
+
 std::uint16_t NullDisplay::ShownPixel(std::int32_t x, std::int32_t y) const {
   return shown[static_cast<std::size_t>(y) * shown_width + x];
 }

@@ -22,7 +22,7 @@ class NullDisplay : public SoftwareDisplay {
   void RestoreMode() override;
   PixelFormat Format() const override { return format; }
   void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
-  void WaitForRefresh() override { ++refresh_waits; }
+  void WaitForRefresh() override;
   RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                 const std::string& text, std::int32_t color) override;
 
@@ -32,6 +32,7 @@ class NullDisplay : public SoftwareDisplay {
   // Set-up.
   PixelFormat format = kRgb565;
   bool refuse_mode = false;
+  std::int32_t fail_at_refresh_wait = -1;  // the wait with this number raises a lost surface
   std::vector<WindowHandle> known_windows;  // what SetExclusiveWindow accepts; empty: any
 
   // What was done.

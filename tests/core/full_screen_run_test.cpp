@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "golden.h"
+#include "saver/web.h"
+#include "saver_fixture.h"
+
+namespace vortamis {
+namespace {
+
+using testing::SaverFixture;
+
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr const char* kDesktop = "Control Panel\\Desktop";
+constexpr const char* kUsePassword = "ScreenSaveUsePassword";
+
+TEST(FullScreenRun, HidesTheCursorTakesTheDisplayAndGivesEverythingBack) {
+  SaverFixture saver;
+  std::int32_t cursor_while_running = 99;
+  WindowHandle exclusive_while_running = 0;
+  saver.at_pass = [&](Form1& form) {
+    cursor_while_running = saver.runtime.os.cursor_count;
+    exclusive_while_running = saver.runtime.display.exclusive_window;
+    EXPECT_EQ(form.Running, kTrue);
+  };
+  saver.Start("/s");
+  const NullRuntime& runtime = saver.runtime;
+
+  EXPECT_EQ(cursor_while_running, -6);
+  EXPECT_EQ(runtime.os.cursor_count, 6);
+  EXPECT_EQ(runtime.os.show_cursor_calls, 18);
+  ASSERT_EQ(runtime.os.window_pos_calls.size(), 1u);
+  EXPECT_EQ(runtime.os.window_pos_calls[0].insert_after, HWND_TOPMOST);
+  EXPECT_EQ(runtime.os.window_pos_calls[0].flags, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_NE(exclusive_while_running, 0u);
+  EXPECT_EQ(runtime.display.exclusive_window, 0u);
+  EXPECT_EQ(runtime.display.mode_changes, 1);
+  EXPECT_EQ(runtime.display.mode_restores, 1);
+  EXPECT_EQ(saver.passes, 3);
+  EXPECT_EQ(saver.Form().Running, kFalse);
+  EXPECT_FALSE(saver.Form().IsLoaded());
+  EXPECT_EQ(runtime.LoadedForms(), 0);
+  EXPECT_TRUE(runtime.message_boxes.empty());
+}
+
+TEST(FullScreenRun, CoversTheWholeScreenAndShowsTheLoadingTexts) {
+  SaverFixture saver;
+  saver.runtime.screen = ScreenMetrics{1024 * 12, 768 * 12, 12, 12};
+  NullWindow* window = nullptr;
+  int presents_before_first_frame = 0;
+  saver.at_pass = [&](Form1& form) {
+    window = saver.runtime.Window(form.hWnd());
+    if (saver.passes == 1) presents_before_first_frame = saver.runtime.display.presents - 1;
+    EXPECT_EQ(form.SpiderX, -15);
+    EXPECT_EQ(form.SpiderY, 0);
+    EXPECT_EQ(form.SwingStep, 1);
+    EXPECT_EQ(form.FrameNo, 0);
+    EXPECT_FALSE(form.LastMoveTick.has_value());
+  };
+  saver.Start("/s");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->shown);
+  EXPECT_EQ(window->left_twips, 0);
+  EXPECT_EQ(window->top_twips, 0);
+  EXPECT_EQ(window->width_twips, 1024 * 12);
+  EXPECT_EQ(window->height_twips, 768 * 12);
+  EXPECT_FALSE(window->spec.border);
+  EXPECT_FALSE(window->spec.in_taskbar);
+
+  const auto& texts = saver.runtime.display.texts;
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "Loading Screen Saver...");
+  EXPECT_EQ(texts[0].x, 0);
+  EXPECT_EQ(texts[0].y, 0);
+  EXPECT_EQ(texts[1].text, "DirectDraw Initialized...");
+  EXPECT_EQ(texts[1].y, 20);
+  for (const auto& text : texts) EXPECT_EQ(text.color, kWhite);
+  // Drawn on the visible surface, each is shown as it is drawn.
+  EXPECT_GE(presents_before_first_frame, 2);
+}
+
+TEST(FullScreenRun, PasswordProtectionSetsAndClearsTheRunningFlag) {
+  const struct {
+    std::uint32_t platform;
+    const char* value;  // nullptr: no value
+    bool dword;
+    bool protected_run;
+  } cases[] = {
+      {VER_PLATFORM_WIN32_WINDOWS, nullptr, false, false},
+      {VER_PLATFORM_WIN32_WINDOWS, "1", false, true},
+      {VER_PLATFORM_WIN32_WINDOWS, "0", false, false},
+      {VER_PLATFORM_WIN32_WINDOWS, " 2abc", false, true},
+      {VER_PLATFORM_WIN32_WINDOWS, "99999", false, true},
+      {VER_PLATFORM_WIN32_WINDOWS, "1", true, true},
+      {VER_PLATFORM_WIN32_WINDOWS, "0", true, false},
+      {VER_PLATFORM_WIN32_NT, "1", false, false},
+      {VER_PLATFORM_WIN32s, "1", false, true},
+  };
+  for (const auto& c : cases) {
+    SaverFixture saver;
+    saver.runtime.os.platform_id = c.platform;
+    if (c.value && c.dword) {
+      saver.runtime.os.SetRegDword(HKEY_CURRENT_USER, kDesktop, kUsePassword,
+                                   static_cast<std::uint32_t>(std::atoi(c.value)));
+    } else if (c.value) {
+      saver.runtime.os.SetRegString(HKEY_CURRENT_USER, kDesktop, kUsePassword, c.value);
+    }
+    bool flag_while_running = false;
+    saver.at_pass = [&](Form1& form) {
+      flag_while_running = saver.runtime.os.screensaver_running;
+      EXPECT_EQ(form.PasswordProtected(), c.protected_run);
+    };
+    saver.Start("/s");
+    const auto& calls = saver.runtime.os.spi_calls;
+    SCOPED_TRACE(std::string(c.value ? c.value : "(none)") + " on platform " +
+                 std::to_string(c.platform));
+    EXPECT_EQ(flag_while_running, c.protected_run);
+    EXPECT_FALSE(saver.runtime.os.screensaver_running);
+    ASSERT_EQ(calls.size(), c.protected_run ? 2u : 0u);
+    if (c.protected_run) {
+      EXPECT_EQ(calls[0].action, SPI_SETSCREENSAVERRUNNING);
+      EXPECT_EQ(calls[0].param, 1u);
+      EXPECT_EQ(calls[1].param, 0u);
+    }
+  }
+}
+
+TEST(FullScreenRun, MissingDirectXIsToldWithTheCursorStillHidden) {
+  SaverFixture saver;
+  saver.runtime.directx_missing = true;
+  saver.runtime.os.SetRegString(HKEY_CURRENT_USER, kDesktop, kUsePassword, "1");
+  saver.Start("/s");
+  const NullRuntime& runtime = saver.runtime;
+  ASSERT_EQ(runtime.message_boxes.size(), 1u);
+  EXPECT_EQ(runtime.message_boxes[0].text,
+            "Can't initialize DirectX. You must have DirectX 7 or above istalled.");
+  EXPECT_EQ(runtime.message_boxes[0].title, "DirectX missing");
+  EXPECT_EQ(runtime.message_boxes[0].style, MB_ICONINFORMATION);
+  EXPECT_EQ(runtime.message_boxes[0].cursor_count, -6);
+  EXPECT_EQ(runtime.os.cursor_count, 6);
+  EXPECT_EQ(runtime.display.mode_changes, 0);
+  EXPECT_EQ(runtime.do_events_calls, 0);
+  EXPECT_FALSE(runtime.os.screensaver_running);
+  EXPECT_EQ(runtime.LoadedForms(), 0);
+}
+
+TEST(FullScreenRun, ErrorsInTheSetUpOrInAFrameEndTheRunSilently) {
+  struct Failure {
+    const char* what;
+    void (*arrange)(NullRuntime&);
+    int frames_drawn;
+  };
+  const Failure failures[] = {
+      {"display mode refused", [](NullRuntime& r) { r.display.refuse_mode = true; }, 0},
+      {"unknown window", [](NullRuntime& r) { r.display.known_windows = {0xDEAD}; }, 0},
+      {"surface lost in the second frame", [](NullRuntime& r) { r.display.fail_at_refresh_wait = 1; }, 1},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    SaverFixture saver;
+    saver.stop_after_passes = 1000;
+    saver.runtime.os.SetRegString(HKEY_CURRENT_USER, kDesktop, kUsePassword, "1");
+    failure.arrange(saver.runtime);
+    saver.Start("/s");
+    const NullRuntime& runtime = saver.runtime;
+    EXPECT_EQ(saver.passes, failure.frames_drawn);
+    EXPECT_TRUE(runtime.message_boxes.empty());
+    EXPECT_EQ(runtime.os.cursor_count, 6);
+    EXPECT_FALSE(runtime.os.screensaver_running);
+    EXPECT_EQ(runtime.os.spi_calls.size(), 2u);
+    EXPECT_EQ(saver.Form().Running, kFalse);
+    EXPECT_EQ(runtime.LoadedForms(), 0);
+    // The error exit skips the restore; releasing the DirectDraw object brings it.
+    EXPECT_EQ(runtime.display.mode_restores, 0);
+    saver.program.reset();
+    EXPECT_EQ(runtime.display.mode_restores, runtime.display.mode_changes);
+  }
+}
+
+TEST(Web, SpiralPointsAsTheyAreDrawn) {
+  const WebPoint first[] = {{0, 0}, {1, 1}, {-1, 2}, {-3, 0}, {-3, -3}, {1, -5}, {6, -2}, {5, 5}};
+  for (std::int16_t n = 0; n < 8; ++n) EXPECT_EQ(SpiralPoint(n), first[n]) << n;
+  EXPECT_EQ(SpiralPoint(399), (WebPoint{-399, -7}));
+  EXPECT_EQ(SpiralPoint(400), (WebPoint{-210, -340}));
+}
+
+TEST(Web, TheFirstFrameShowsTheWebCanvas) {
+  SaverFixture saver;
+  saver.stop_after_passes = 1;
+  saver.Start("/s");
+  const testing::Picture shown = testing::ShownPicture(saver.runtime.display);
+  ASSERT_EQ(shown.width, 640);
+  ASSERT_EQ(shown.height, 480);
+  EXPECT_TRUE(testing::MatchesGolden(shown, "web_canvas"))
+      << "regenerate with: VORTAMIS_UPDATE_GOLDEN=1 build/tests/vortamis_core_tests "
+         "--gtest_filter=Web.* (from tests/)";
+  // The spiral's centre is the top-left corner; only white and black are drawn.
+  EXPECT_EQ(saver.runtime.display.ShownPixel(0, 0), 0xFFFF);
+  EXPECT_EQ(saver.runtime.display.ShownPixel(639, 479), 0);
+  for (std::uint16_t pixel : saver.runtime.display.shown) EXPECT_TRUE(pixel == 0 || pixel == 0xFFFF);
+}
+
+}  // namespace
+}  // namespace vortamis

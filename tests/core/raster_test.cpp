@@ -1,0 +1,156 @@
+#include "platform/directx/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vortamis {
+namespace {
+
+constexpr std::uint16_t kOut = 'o';
+constexpr std::uint16_t kIn = 'i';
+
+// A small buffer shown as text: '.' is untouched, other pixels show their value.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height, '.') {}
+
+  PixelBuffer Buffer() {
+    return PixelBuffer{reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_,
+                       width_ * 2, kRgb565};
+  }
+
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int y = 0; y < height_; ++y) {
+      std::string row;
+      for (int x = 0; x < width_; ++x) row += static_cast<char>(pixels_[y * width_ + x]);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint16_t> pixels_;
+};
+
+using Rows = std::vector<std::string>;
+
+TEST(RasterLine, LeavesTheEndPointOutAndClips) {
+  const struct {
+    int x1, y1, x2, y2;
+    Rows expected;
+    RECT changed;
+  } cases[] = {
+      {0, 0, 0, 0, {"....", "....", "...."}, {}},
+      {0, 0, 4, 0, {"oooo", "....", "...."}, {0, 0, 4, 1}},
+      {3, 2, 0, 2, {"....", "....", ".ooo"}, {1, 2, 4, 3}},
+      {0, 0, 3, 3, {"o...", ".o..", "..o."}, {0, 0, 3, 3}},
+      {0, 2, 2, 0, {"....", ".o..", "o..."}, {0, 1, 2, 3}},
+      {1, 0, 2, 3, {".o..", ".o..", "..o."}, {1, 0, 3, 3}},
+      {-5, 1, 9, 1, {"....", "oooo", "...."}, {0, 1, 4, 2}},
+      {-3, -3, -1, -1, {"....", "....", "...."}, {}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(4, 3);
+    const RECT changed = RasterLine(canvas.Buffer(), c.x1, c.y1, c.x2, c.y2, kOut);
+    EXPECT_EQ(canvas.Rows(), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
+TEST(RasterLine, SteepAndShallowLinesCoverOnePixelPerStepOfTheMajorAxis) {
+  for (const auto& [x2, y2] : std::vector<std::pair<int, int>>{{7, 2}, {2, 7}, {-6, 3}, {5, -7}}) {
+    Canvas canvas(20, 20);
+    RasterLine(canvas.Buffer(), 10, 10, 10 + x2, 10 + y2, kOut);
+    int count = 0;
+    for (const auto& row : canvas.Rows()) count += static_cast<int>(std::count(row.begin(), row.end(), 'o'));
+    EXPECT_EQ(count, std::max(std::abs(x2), std::abs(y2)));
+    EXPECT_EQ(canvas.Rows()[10][10], 'o');
+    EXPECT_EQ(canvas.Rows()[10 + y2][10 + x2], '.');
+  }
+}
+
+TEST(RasterBox, CoversLeftToRightMinusOneWithOutlineAndFill) {
+  const struct {
+    int x1, y1, x2, y2;
+    Rows expected;
+  } cases[] = {
+      {1, 1, 5, 4, {"......", ".oooo.", ".oiio.", ".oooo.", "......"}},
+      {5, 4, 1, 1, {"......", ".oooo.", ".oiio.", ".oooo.", "......"}},  // corners swapped
+      {5, 1, 1, 4, {"......", ".oooo.", ".oiio.", ".oooo.", "......"}},
+      {2, 2, 3, 3, {"......", "......", "..o...", "......", "......"}},
+      {2, 2, 2, 4, {"......", "......", "......", "......", "......"}},  // no width
+      {-2, -2, 3, 2, {"iio...", "ooo...", "......", "......", "......"}},  // clipped
+      {4, 3, 9, 9, {"......", "......", "......", "....oo", "....oi"}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(6, 5);
+    RasterBox(canvas.Buffer(), c.x1, c.y1, c.x2, c.y2, kOut, kIn);
+    EXPECT_EQ(canvas.Rows(), c.expected) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(RasterEllipse, FillsThePixelsWhoseCentresLieInsideWithARimOfOutline) {
+  const struct {
+    int x1, y1, x2, y2;
+    Rows expected;
+  } cases[] = {
+      {0, 0, 7, 5, {".ooooo.", "oiiiiio", "oiiiiio", "oiiiiio", ".ooooo."}},
+      // The first corner below the second, as the scene passes its eyes.
+      {0, 5, 7, 0, {".ooooo.", "oiiiiio", "oiiiiio", "oiiiiio", ".ooooo."}},
+      {0, 0, 5, 5, {".ooo...", "oiiio..", "oiiio..", "oiiio..", ".ooo..."}},
+      {1, 1, 2, 4, {".......", ".o.....", ".o.....", ".o.....", "......."}},
+      {2, 0, 2, 5, {".......", ".......", ".......", ".......", "......."}},
+      {-3, -2, 4, 3, {"iiio...", "iiio...", "ooo....", ".......", "......."}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(7, 5);
+    RasterEllipse(canvas.Buffer(), c.x1, c.y1, c.x2, c.y2, kOut, kIn);
+    EXPECT_EQ(canvas.Rows(), c.expected) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(RasterEllipse, TheSpidersBodyTouchesEachSideOfItsBoxAndIsMirrorSymmetric) {
+  Canvas canvas(50, 40);
+  const RECT changed = RasterEllipse(canvas.Buffer(), 4, 3, 46, 35, kOut, kIn);
+  EXPECT_EQ(changed, (RECT{4, 3, 46, 35}));
+  const Rows rows = canvas.Rows();
+  for (int y = 3; y < 35; ++y) {
+    const std::string inside = rows[y].substr(4, 42);
+    EXPECT_EQ(inside, std::string(inside.rbegin(), inside.rend())) << "row " << y;
+    EXPECT_EQ(rows[y].substr(0, 4) + rows[y].substr(46), "........");
+    EXPECT_EQ(rows[y], rows[37 - y]) << "rows " << y << " and " << 37 - y;
+  }
+  EXPECT_EQ(rows[19][4], 'o');
+  EXPECT_EQ(rows[19][25], 'i');
+  EXPECT_EQ(rows[3][25], 'o');
+}
+
+TEST(RasterCopy, ClipsAgainstBothBuffers) {
+  Canvas source(4, 4);
+  RasterBox(source.Buffer(), 0, 0, 4, 4, kOut, kIn);
+  const struct {
+    int x, y;
+    RECT from;
+    Rows expected;
+    RECT changed;
+  } cases[] = {
+      {0, 0, {0, 0, 4, 4}, {"oooo.", "oiio.", "oiio.", "oooo."}, {0, 0, 4, 4}},
+      {3, 2, {0, 0, 4, 4}, {".....", ".....", "...oo", "...oi"}, {3, 2, 5, 4}},
+      {-2, -1, {0, 0, 4, 4}, {"io...", "io...", "oo...", "....."}, {0, 0, 2, 3}},
+      {0, 0, {-2, -2, 2, 2}, {".....", ".....", "..oo.", "..oi."}, {2, 2, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    Canvas target(5, 4);
+    EXPECT_EQ(RasterCopy(target.Buffer(), c.x, c.y, source.Buffer(), c.from), c.changed);
+    EXPECT_EQ(target.Rows(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace vortamis

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "null_runtime.h"
+
+namespace vortamis::testing {
+
+// The whole program on the null backend, with a frame loop that stops after a set
+// number of passes (until the saver can be stopped by input).
+class SaverFixture {
+ public:
+  NullRuntime runtime;
+  std::unique_ptr<Program> program;
+  int passes = 0;
+  int stop_after_passes = 3;
+  std::function<void(Form1&)> at_pass;  // looks at the form during each pass
+
+  void Start(const std::string& command_line) {
+    runtime.command_line = command_line;
+    runtime.on_do_events = [this] {
+      ++passes;
+      if (at_pass) at_pass(program->MainForm());
+      if (passes >= stop_after_passes) program->MainForm().Running = kFalse;
+    };
+    program = std::make_unique<Program>(runtime);
+    program->Start();
+  }
+
+  Form1& Form() { return program->MainForm(); }
+};
+
+}  // namespace vortamis::testing
