@@ -78,6 +78,18 @@ TEST(FullScreenRun, CoversTheWholeScreenAndShowsTheLoadingTexts) {
   EXPECT_GE(presents_before_first_frame, 2);
 }
 
+TEST(FullScreenRun, EveryFrameWaitsForTheRefreshAndAnUnchangedFramePresentsNothing) {
+  SaverFixture saver;
+  saver.stop_after_passes = 10;
+  int presents_after_first_frame = 0;
+  saver.at_pass = [&](Form1&) {
+    if (saver.passes == 1) presents_after_first_frame = saver.runtime.display.presents;
+  };
+  saver.Start("/s");
+  EXPECT_EQ(saver.runtime.display.refresh_waits, 10);
+  EXPECT_EQ(saver.runtime.display.presents, presents_after_first_frame);
+}
+
 TEST(FullScreenRun, PasswordProtectionSetsAndClearsTheRunningFlag) {
   const struct {
     std::uint32_t platform;
