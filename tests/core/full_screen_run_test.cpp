@@ -204,7 +204,7 @@ TEST(Web, TheFirstFrameShowsTheWebCanvas) {
   ASSERT_EQ(shown.height, 480);
   EXPECT_TRUE(testing::MatchesGolden(shown, "web_canvas"))
       << "regenerate with: VORTAMIS_UPDATE_GOLDEN=1 build/tests/vortamis_core_tests "
-         "--gtest_filter=Web.* (from tests/)";
+         "--gtest_filter=Web.*";
   // The spiral's centre is the top-left corner; only white and black are drawn.
   EXPECT_EQ(saver.runtime.display.ShownPixel(0, 0), 0xFFFF);
   EXPECT_EQ(saver.runtime.display.ShownPixel(639, 479), 0);
