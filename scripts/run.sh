@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Linux program and starts the full-screen saver.
+# Extra arguments replace the default switch: scripts/run.sh /c
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" build linux
+
+build="$root/build/linux"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target vortamis
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "vortamis needs an X display (DISPLAY is not set)." >&2
+  exit 1
+fi
+[ $# -gt 0 ] || set -- /s
+exec "$build/backends/qt/vortamis" "$@"
