@@ -1,0 +1,73 @@
+// The frame loop's cost without its wait: what one pass spends between two refreshes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/program.h"
+#include "null_runtime.h"
+#include "platform/directx/raster.h"
+#include "platform/directx/software/frame_diff.h"
+
+namespace vortamis {
+namespace {
+
+// A running saver whose frame loop the benchmark drives one pass at a time.
+class RunningSaver {
+ public:
+  RunningSaver() {
+    runtime_.command_line = "/s";
+    runtime_.on_do_events = [this] {
+      if (!form_) form_ = &program_->MainForm();
+      form_->Running = kFalse;  // leave the loop after the first pass; the form stays set up
+    };
+    program_ = std::make_unique<Program>(runtime_);
+    // The run ends after its first pass, but its surfaces stay in the form's fields, so
+    // RenderFrame can go on drawing into them.
+    program_->Start();
+  }
+
+  Form1& Form() { return program_->MainForm(); }
+
+ private:
+  NullRuntime runtime_;
+  std::unique_ptr<Program> program_;
+  Form1* form_ = nullptr;
+};
+
+void BM_FramePassUnchanged(benchmark::State& state) {
+  RunningSaver saver;
+  Form1& form = saver.Form();
+  for (auto _ : state) form.RenderFrame();
+}
+BENCHMARK(BM_FramePassUnchanged);
+
+void BM_FramePassWithSmallChange(benchmark::State& state) {
+  RunningSaver saver;
+  Form1& form = saver.Form();
+  std::int32_t color = 0;
+  for (auto _ : state) {
+    form.Canvas.SetFillColor(color);
+    form.Canvas.SetForeColor(color);
+    form.Canvas.DrawBox(230, 350, 370, 450);  // the size of the spider's box
+    color ^= 0xFFFFFF;
+    form.RenderFrame();
+  }
+}
+BENCHMARK(BM_FramePassWithSmallChange);
+
+void BM_FrameDiffFullHd(benchmark::State& state) {
+  std::vector<std::uint16_t> pixels(1920 * 1080, 0);
+  PixelBuffer frame{reinterpret_cast<std::uint8_t*>(pixels.data()), 1920, 1080, 1920 * 2, kRgb565};
+  FrameDiff diff;
+  diff.Update(frame);
+  std::uint16_t value = 1;
+  for (auto _ : state) {
+    RasterBox(frame, 900, 500, 1040, 600, value, value);
+    ++value;
+    benchmark::DoNotOptimize(diff.Update(frame));
+  }
+}
+BENCHMARK(BM_FrameDiffFullHd);
+
+}  // namespace
+}  // namespace vortamis
