@@ -47,6 +47,9 @@ class Form1 : public Form {
 
   bool PasswordProtected() const;
   void RenderFrame();
+  void DzesVortami();
+  void MoveVortami();
+  void ZiimeeVortami();
 
  protected:
   void Form_Load() override;
@@ -54,9 +57,10 @@ class Form1 : public Form {
  private:
   void RunFullScreen();
   void SetUpDisplay();
-  void DrawWeb();
+  void PrepareCanvas();
   void StartMusic();
   void CommonExit();
+  bool MoveIsDue(std::int32_t tick) const;
 
   Module1& module_;
   ModeForms& forms_;

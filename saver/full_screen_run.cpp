@@ -57,7 +57,7 @@ void Form1::RunFullScreen() {
                        "DirectX missing", MB_ICONINFORMATION);
     } else {
       SetUpDisplay();
-      DrawWeb();
+      PrepareCanvas();
       SpiderX = -15;
       SpiderY = 0;
       SwingStep = 1;
@@ -111,7 +111,7 @@ void Form1::SetUpDisplay() {
   Canvas = dd.CreateSurface(ddsdCanvas);
 }
 
-void Form1::DrawWeb() {
+void Form1::PrepareCanvas() {
   SpiderX = 0;
   SpiderY = 0;
   Canvas.SetFillColor(kBlack);
@@ -120,12 +120,7 @@ void Form1::DrawWeb() {
   Canvas.SetForeColor(kWhite);
   Primary.DrawText(0, 20, "DirectDraw Initialized...", false);
 
-  for (FrameNo = 0; FrameNo <= 400; ++FrameNo) {
-    const WebPoint point = SpiralPoint(FrameNo);
-    Canvas.DrawLine(SpiderX, SpiderY, point.x, point.y);
-    SpiderX = static_cast<std::int16_t>(point.x);
-    SpiderY = static_cast<std::int16_t>(point.y);
-  }
+  DrawWeb(Canvas, SpiderX, SpiderY, FrameNo);
 }
 
 }  // namespace vortamis

@@ -1,11 +1,55 @@
+#include <cstdlib>
+
 #include "app/form1.h"
+#include "saver/spider.h"
 
 namespace vortamis {
+namespace {
+
+constexpr std::int32_t kBlack = 0;
+constexpr std::int32_t kWhite = Rgb(255, 255, 255);
+constexpr std::uint32_t kMoveInterval_ms = 70;
+
+}  // namespace
+
+bool Form1::MoveIsDue(std::int32_t tick) const {
+  // Unsigned difference: the count may wrap or turn negative during a run.
+  const auto elapsed_ms =
+      static_cast<std::uint32_t>(tick) - static_cast<std::uint32_t>(LastMoveTick.value_or(0));
+  return elapsed_ms >= kMoveInterval_ms;
+}
 
 void Form1::RenderFrame() {
+  DzesVortami();
+  if (MoveIsDue(dx->TickCount())) {
+    LastMoveTick = dx->TickCount();
+    MoveVortami();
+  }
+  ZiimeeVortami();
   RECT whole{0, 0, ddsdBack.lWidth, ddsdBack.lHeight};
   BackBuffer.BltFast(0, 0, Canvas, whole, DDBLTFAST_WAIT);
   Primary.Flip(nullptr, DDFLIP_WAIT);
+}
+
+void Form1::DzesVortami() {
+  Canvas.SetForeColor(kBlack);
+  Canvas.DrawLine(SpiderX + 300, SpiderY + 400, 300, 200);
+  Canvas.SetFillColor(kBlack);
+  Canvas.DrawBox(SpiderX + 230, SpiderY + 350, SpiderX + 370, SpiderY + 450);
+  Canvas.DrawBox(55, 450, 640, 480);
+  Canvas.SetForeColor(kWhite);
+}
+
+void Form1::MoveVortami() {
+  SpiderX = static_cast<std::int16_t>(SpiderX + SwingStep);
+  if (std::abs(SpiderX) > 14) SwingStep = static_cast<std::int16_t>(-SwingStep);
+  FrameNo = static_cast<std::int16_t>(FrameNo == 32766 ? 0 : FrameNo + 1);
+}
+
+void Form1::ZiimeeVortami() {
+  DrawSpider(Canvas, SpiderX, SpiderY, FrameNo, kSceneColours);
+  Canvas.SetForeColor(kClockColour);
+  Canvas.DrawText(550, 450, ClockText(Runtime().Now()), false);
 }
 
 }  // namespace vortamis

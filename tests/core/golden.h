@@ -9,29 +9,35 @@
 #include <vector>
 
 #include "null_display.h"
+#include "resources/rgb_picture.h"
 
 namespace vortamis::testing {
 
-// A picture as 8-bit RGB triples, kept as binary PPM files under tests/data/.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
+// Golden pictures are kept as binary PPM files under tests/data/.
+using Picture = RgbPicture;
 
-  friend bool operator==(const Picture&, const Picture&) = default;
-};
-
-inline Picture ShownPicture(const NullDisplay& display) {
-  Picture picture{display.shown_width, display.shown_height, {}};
+template <typename PixelAt>
+Picture ToPicture(int width, int height, PixelFormat format, PixelAt pixel_at) {
+  Picture picture{width, height, {}};
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::int32_t color = PixelToColor(display.ShownPixel(x, y), display.format);
+      const std::int32_t color = PixelToColor(pixel_at(x, y), format);
       picture.rgb.push_back(static_cast<std::uint8_t>(color & 0xFF));
       picture.rgb.push_back(static_cast<std::uint8_t>((color >> 8) & 0xFF));
       picture.rgb.push_back(static_cast<std::uint8_t>((color >> 16) & 0xFF));
     }
   }
   return picture;
+}
+
+inline Picture ShownPicture(const NullDisplay& display) {
+  return ToPicture(display.shown_width, display.shown_height, display.format,
+                   [&](int x, int y) { return display.ShownPixel(x, y); });
+}
+
+inline Picture ToPicture(const PixelBuffer& pixels) {
+  return ToPicture(pixels.width, pixels.height, pixels.format,
+                   [&](int x, int y) { return pixels.Row(y)[x]; });
 }
 
 inline std::string GoldenPath(const std::string& name) {

@@ -5,7 +5,7 @@
 
 namespace vortamis {
 
-MemorySurface::MemorySurface(SoftwareDisplay& display, std::int32_t width, std::int32_t height,
+MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                              PixelFormat format)
     : display_(display),
       width_(width),
@@ -24,7 +24,8 @@ void MemorySurface::Unlock(const RECT& changed) {
 
 void MemorySurface::DrawText(std::int32_t x, std::int32_t y, const std::string& text,
                              std::int32_t color) {
-  Unlock(display_.DrawText(Lock(), x, y, text, color));
+  if (display_ == nullptr) throw PlatformError(dderr::kGeneric, "No text engine");
+  Unlock(display_->DrawText(Lock(), x, y, text, color));
 }
 
 std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBackend& source,
@@ -44,8 +45,8 @@ std::shared_ptr<SurfaceBackend> MemorySurface::GetAttachedSurface(const DDSCAPS2
 
 PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::int32_t width,
                                std::int32_t height, PixelFormat format)
-    : MemorySurface(display, width, height, format),
-      back_(std::make_shared<MemorySurface>(display, width, height, format)) {}
+    : MemorySurface(&display, width, height, format),
+      back_(std::make_shared<MemorySurface>(&display, width, height, format)) {}
 
 std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS2& caps) {
   if ((caps.lCaps & DDSCAPS_BACKBUFFER) == 0) return MemorySurface::GetAttachedSurface(caps);
@@ -54,7 +55,7 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 
 void PrimarySurface::Flip() {
   SwapPixels(*back_);
-  display_.WaitForRefresh();
+  display_->WaitForRefresh();
   PresentChanges();
 }
 
@@ -63,7 +64,7 @@ void PrimarySurface::Changed(const RECT& /*area*/) { PresentChanges(); }
 void PrimarySurface::PresentChanges() {
   const PixelBuffer frame = Lock();
   const std::vector<RECT> changed = diff_.Update(frame);
-  if (!changed.empty()) display_.Present(frame, changed);
+  if (!changed.empty()) display_->Present(frame, changed);
 }
 
 }  // namespace vortamis

@@ -10,10 +10,10 @@
 
 namespace vortamis {
 
-// An off-screen surface in memory.
+// An off-screen surface in memory. Without a display it has no text engine.
 class MemorySurface : public SurfaceBackend {
  public:
-  MemorySurface(SoftwareDisplay& display, std::int32_t width, std::int32_t height,
+  MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                 PixelFormat format);
 
   std::int32_t Width() const override { return width_; }
@@ -32,7 +32,7 @@ class MemorySurface : public SurfaceBackend {
 
  protected:
   virtual void Changed(const RECT& /*area*/) {}
-  SoftwareDisplay& display_;
+  SoftwareDisplay* display_;
 
  private:
   std::int32_t width_;

@@ -83,7 +83,7 @@ class SoftwareDirectDraw : public DirectDrawBackend {
         desc.lHeight > kLargestSurface) {
       throw PlatformError(dderr::kInvalidParams, "Invalid surface size");
     }
-    return std::make_shared<MemorySurface>(display_, desc.lWidth, desc.lHeight,
+    return std::make_shared<MemorySurface>(&display_, desc.lWidth, desc.lHeight,
                                            display_.Format());
   }
 
