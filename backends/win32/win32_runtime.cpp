@@ -1,0 +1,116 @@
+#include "win32_runtime.h"
+
+#include <utility>
+#include <vector>
+
+#include "command_line.h"
+#include "ddraw_backend.h"
+#include "text.h"
+#include "win32_window.h"
+
+namespace vortamis {
+namespace {
+
+constexpr std::int32_t kTwipsPerInch = 1440;
+
+}  // namespace
+
+Win32Runtime::Win32Runtime(HINSTANCE instance)
+    : instance_(instance), form_class_(RegisterFormClass(instance)) {
+  if (form_class_ == 0) {
+    throw PlatformError(static_cast<std::int32_t>(GetLastError()), "RegisterClassExW failed");
+  }
+}
+
+Win32Runtime::~Win32Runtime() { UnregisterClassW(MAKEINTATOM(form_class_), instance_); }
+
+std::string Win32Runtime::CommandLine() const {
+  return WideToUtf8(ArgumentsAfterProgramPath(GetCommandLineW()));
+}
+
+std::string Win32Runtime::ProgramFolder() const {
+  std::vector<wchar_t> path(MAX_PATH);
+  DWORD length = 0;
+  for (;;) {
+    length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      throw PlatformError(static_cast<std::int32_t>(GetLastError()), "GetModuleFileNameW failed");
+    }
+    if (length < path.size()) break;
+    path.resize(path.size() * 2);
+  }
+  const std::wstring_view file(path.data(), length);
+  const std::size_t separator = file.find_last_of(L"\\/");
+  return WideToUtf8(separator == std::wstring_view::npos ? std::wstring_view()
+                                                         : file.substr(0, separator));
+}
+
+ScreenMetrics Win32Runtime::Screen() const {
+  HDC screen_dc = GetDC(nullptr);
+  const int dpi_x = GetDeviceCaps(screen_dc, LOGPIXELSX);
+  const int dpi_y = GetDeviceCaps(screen_dc, LOGPIXELSY);
+  ReleaseDC(nullptr, screen_dc);
+  ScreenMetrics metrics;
+  metrics.twips_per_pixel_x = kTwipsPerInch / (dpi_x > 0 ? dpi_x : 96);
+  metrics.twips_per_pixel_y = kTwipsPerInch / (dpi_y > 0 ? dpi_y : 96);
+  metrics.width_twips = GetSystemMetrics(SM_CXSCREEN) * metrics.twips_per_pixel_x;
+  metrics.height_twips = GetSystemMetrics(SM_CYSCREEN) * metrics.twips_per_pixel_y;
+  return metrics;
+}
+
+LocalTime Win32Runtime::Now() const {
+  SYSTEMTIME time;
+  GetLocalTime(&time);
+  return LocalTime{time.wHour, time.wMinute, time.wSecond};
+}
+
+void Win32Runtime::MsgBox(const std::string& text, const std::string& title,
+                          std::int32_t style) {
+  // Topmost, or the box would open behind the saver's own topmost window.
+  MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(title).c_str(),
+              static_cast<UINT>(style) | MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
+  RaiseHeldError();
+}
+
+void Win32Runtime::DoEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The outer loop still has to see it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
+void Win32Runtime::RunMessageLoop() {
+  MSG message;
+  while (LoadedForms() > 0 && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+}
+
+void Win32Runtime::OnLastFormUnloaded() { PostQuitMessage(0); }
+
+void Win32Runtime::Dispatch(const MSG& message) {
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  RaiseHeldError();
+}
+
+void Win32Runtime::RaiseHeldError() {
+  if (!held_error_) return;
+  std::exception_ptr error = std::exchange(held_error_, nullptr);
+  std::rethrow_exception(error);
+}
+
+std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec& spec,
+                                                               WindowEvents& events) {
+  return std::make_unique<Win32Window>(instance_, form_class_, spec, events, Screen(),
+                                       held_error_);
+}
+
+std::unique_ptr<DirectXBackend> Win32Runtime::CreateDirectX() {
+  return std::make_unique<Win32DirectX>();
+}
+
+}  // namespace vortamis

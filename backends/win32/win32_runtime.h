@@ -1,0 +1,45 @@
+#pragma once
+
+#include <exception>
+
+#include "win32_api.h"
+#include "win32_os.h"
+
+namespace vortamis {
+
+// The forms runtime on Win32 windows and the platform's message queue.
+class Win32Runtime : public FormsRuntime {
+ public:
+  explicit Win32Runtime(HINSTANCE instance);
+  ~Win32Runtime() override;
+  Win32Runtime(const Win32Runtime&) = delete;
+  Win32Runtime& operator=(const Win32Runtime&) = delete;
+
+  std::string CommandLine() const override;
+  std::string ProgramFolder() const override;
+  ScreenMetrics Screen() const override;
+  LocalTime Now() const override;
+  void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
+  void DoEvents() override;
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& spec,
+                                                   WindowEvents& events) override;
+  OsFunctions& Os() override { return os_; }
+  std::unique_ptr<DirectXBackend> CreateDirectX() override;
+
+  // Waits for and dispatches messages while any form is loaded.
+  void RunMessageLoop();
+
+ protected:
+  void OnLastFormUnloaded() override;
+
+ private:
+  void Dispatch(const MSG& message);
+  void RaiseHeldError();
+
+  HINSTANCE instance_;
+  ATOM form_class_;
+  Win32Os os_;
+  std::exception_ptr held_error_;
+};
+
+}  // namespace vortamis
