@@ -19,11 +19,9 @@ RECT Clip(const PixelBuffer& target, const Box& box) {
   return Intersect(RECT{box.left, box.top, box.right, box.bottom}, target.Bounds());
 }
 
-void Plot(const PixelBuffer& target, std::int32_t x, std::int32_t y, std::uint16_t pixel,
-          RECT& changed) {
+void Plot(const PixelBuffer& target, std::int32_t x, std::int32_t y, std::uint16_t pixel) {
   if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
   target.Row(y)[x] = pixel;
-  changed = Union(changed, RECT{x, y, x + 1, y + 1});
 }
 
 // Membership in the ellipse inscribed in `box`, in doubled coordinates so that the
@@ -56,7 +54,6 @@ class EllipseShape {
 
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                 std::int32_t y2, std::uint16_t pixel) {
-  RECT changed{};
   const std::int32_t dx = std::abs(x2 - x1);
   const std::int32_t dy = std::abs(y2 - y1);
   const std::int32_t sx = x2 >= x1 ? 1 : -1;
@@ -66,7 +63,7 @@ RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std
   if (dx >= dy) {
     std::int32_t error = dx / 2;
     for (std::int32_t i = 0; i < dx; ++i) {
-      Plot(target, x, y, pixel, changed);
+      Plot(target, x, y, pixel);
       x += sx;
       error -= dy;
       if (error < 0) {
@@ -77,7 +74,7 @@ RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std
   } else {
     std::int32_t error = dy / 2;
     for (std::int32_t i = 0; i < dy; ++i) {
-      Plot(target, x, y, pixel, changed);
+      Plot(target, x, y, pixel);
       y += sy;
       error -= dx;
       if (error < 0) {
@@ -86,7 +83,10 @@ RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std
       }
     }
   }
-  return changed;
+  if (dx == 0 && dy == 0) return RECT{};
+  // The box of both end points holds every pixel drawn.
+  return Clip(target, Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1,
+                          std::max(y1, y2) + 1});
 }
 
 RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -96,10 +96,9 @@ RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std:
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
     std::uint16_t* row = target.Row(y);
     const bool edge_row = y == box.top || y == box.bottom - 1;
-    for (std::int32_t x = visible.Left; x < visible.Right; ++x) {
-      const bool edge = edge_row || x == box.left || x == box.right - 1;
-      row[x] = edge ? outline : fill;
-    }
+    std::fill(row + visible.Left, row + visible.Right, edge_row ? outline : fill);
+    if (box.left == visible.Left) row[box.left] = outline;
+    if (box.right == visible.Right) row[box.right - 1] = outline;
   }
   return visible;
 }
@@ -109,16 +108,13 @@ RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, 
   const Box box = Normalise(x1, y1, x2, y2);
   const RECT visible = Clip(target, box);
   const EllipseShape shape(box);
-  RECT changed{};
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
     std::uint16_t* row = target.Row(y);
     for (std::int32_t x = visible.Left; x < visible.Right; ++x) {
-      if (!shape.Contains(x, y)) continue;
-      row[x] = shape.OnRim(x, y) ? outline : fill;
-      changed = Union(changed, RECT{x, y, x + 1, y + 1});
+      if (shape.Contains(x, y)) row[x] = shape.OnRim(x, y) ? outline : fill;
     }
   }
-  return changed;
+  return visible;
 }
 
 RECT RasterCopy(const PixelBuffer& target, std::int32_t x, std::int32_t y,

@@ -6,8 +6,8 @@
 
 namespace vortamis {
 
-// The drawing rules of the classic Windows calls, clipped to the buffer. Each returns
-// the rectangle of pixels it may have changed (empty when nothing was drawn).
+// The drawing rules of the classic Windows calls, clipped to the buffer. Each returns a
+// rectangle that holds every pixel it changed (empty when nothing was drawn).
 
 // From (x1, y1) toward (x2, y2); the end point itself is left out.
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -13,20 +13,34 @@ void FrameDiff::Resize(const PixelBuffer& frame) {
   shown_.assign(static_cast<std::size_t>(width_) * height_, 0);
 }
 
+const std::uint16_t* FrameDiff::ShownRow(std::int32_t y) const {
+  return shown_.data() + static_cast<std::size_t>(y) * width_;
+}
+
 std::vector<RECT> FrameDiff::Update(const PixelBuffer& frame) {
   Resize(frame);
   std::vector<RECT> changed;
+  const auto row_bytes = static_cast<std::size_t>(width_) * 2;
   for (std::int32_t top = 0; top < height_; top += kTileHeight) {
     const std::int32_t bottom = std::min(top + kTileHeight, height_);
     const std::size_t this_band = changed.size();
+    // Whole rows first: an unchanged band costs one comparison per row.
+    bool row_differs[kTileHeight] = {};
+    bool band_differs = false;
+    for (std::int32_t y = top; y < bottom; ++y) {
+      row_differs[y - top] = std::memcmp(frame.Row(y), ShownRow(y), row_bytes) != 0;
+      band_differs = band_differs || row_differs[y - top];
+    }
+    if (!band_differs) continue;
+
     std::int32_t run_left = -1;
     for (std::int32_t left = 0; left < width_; left += kTileWidth) {
       const std::int32_t right = std::min(left + kTileWidth, width_);
       bool differs = false;
       for (std::int32_t y = top; y < bottom && !differs; ++y) {
-        const std::uint16_t* now = frame.Row(y) + left;
-        const std::uint16_t* was = shown_.data() + static_cast<std::size_t>(y) * width_ + left;
-        differs = std::memcmp(now, was, static_cast<std::size_t>(right - left) * 2) != 0;
+        differs = row_differs[y - top] &&
+                  std::memcmp(frame.Row(y) + left, ShownRow(y) + left,
+                              static_cast<std::size_t>(right - left) * 2) != 0;
       }
       if (differs && run_left < 0) run_left = left;
       if (!differs && run_left >= 0) {

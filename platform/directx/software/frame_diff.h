@@ -20,6 +20,7 @@ class FrameDiff {
 
  private:
   void Resize(const PixelBuffer& frame);
+  const std::uint16_t* ShownRow(std::int32_t y) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
