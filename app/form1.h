@@ -53,6 +53,10 @@ class Form1 : public Form {
 
  protected:
   void Form_Load() override;
+  void Form_Click() override;
+  void Form_KeyPress(std::int16_t& key_ascii) override;
+  void Form_MouseMove(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void Form_QueryUnload(std::int16_t& cancel, std::int16_t unload_mode) override;
 
  private:
   void RunFullScreen();
@@ -60,10 +64,12 @@ class Form1 : public Form {
   void PrepareCanvas();
   void StartMusic();
   void CommonExit();
+  void StopSaver();
   bool MoveIsDue(std::int32_t tick) const;
 
   Module1& module_;
   ModeForms& forms_;
+  bool checking_password_ = false;
 };
 
 }  // namespace vortamis

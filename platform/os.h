@@ -70,6 +70,9 @@ class OsFunctions {
   // Returns ERROR_CALL_NOT_IMPLEMENTED where the platform offers no such dialog.
   virtual std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                           std::uint32_t reserved1, std::uint32_t reserved2) = 0;
+  // Asks for the screen-saver password; non-zero when it was accepted. Raises where the
+  // platform has no such check, as a platform without its password library does.
+  virtual std::int32_t VerifyScreenSavePwd(WindowHandle window);
 };
 
 }  // namespace vortamis

@@ -96,6 +96,13 @@ std::int32_t NullOs::PwdChangePasswordA(const std::string& provider, WindowHandl
   return password_change_result;
 }
 
+std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle window) {
+  if (!password_check_available) return OsFunctions::VerifyScreenSavePwd(window);
+  ++password_checks;
+  if (while_prompt_open) while_prompt_open();
+  return password_check_result;
+}
+
 void NullOs::SetRegValue(RegKeyHandle root, const std::string& key, const std::string& name,
                          RegValue value) {
   registry_[KeyPath(root, key)][Lower(name)] = std::move(value);

@@ -48,6 +48,7 @@ class NullOs : public OsFunctions {
   std::int32_t RegCloseKey(RegKeyHandle key) override;
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
+  std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
 
   // Test set-up.
   void SetRegString(RegKeyHandle root, const std::string& key, const std::string& name,
@@ -72,6 +73,12 @@ class NullOs : public OsFunctions {
   std::vector<std::pair<std::string, WindowHandle>> password_changes;
   std::int32_t password_change_result = ERROR_CALL_NOT_IMPLEMENTED;
   bool screensaver_running = false;
+  // The password check: absent raises as a platform without one; while_prompt_open runs
+  // as the modal prompt would let events through.
+  bool password_check_available = true;
+  std::int32_t password_check_result = 0;
+  std::function<void()> while_prompt_open;
+  std::int32_t password_checks = 0;
 
  private:
   static std::string KeyPath(RegKeyHandle root, const std::string& key);
