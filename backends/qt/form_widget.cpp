@@ -1,0 +1,217 @@
+#include "form_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+#include "picture_fit.h"
+#include "x11_windows.h"
+
+namespace vortamis {
+namespace {
+
+constexpr int kGrabRetryMs = 100;
+
+std::int16_t ButtonState(Qt::MouseButtons buttons) {
+  return static_cast<std::int16_t>(((buttons & Qt::LeftButton) ? 1 : 0) |
+                                   ((buttons & Qt::RightButton) ? 2 : 0) |
+                                   ((buttons & Qt::MiddleButton) ? 4 : 0));
+}
+
+std::int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
+  return static_cast<std::int16_t>(((modifiers & Qt::ShiftModifier) ? 1 : 0) |
+                                   ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+                                   ((modifiers & Qt::AltModifier) ? 4 : 0));
+}
+
+Qt::WindowFlags FlagsOf(const WindowSpec& spec) {
+  Qt::WindowFlags flags = Qt::Window;
+  if (!spec.border) flags |= Qt::FramelessWindowHint;
+  return flags;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return std::nullopt;
+  return static_cast<std::int16_t>(text.front().unicode());
+}
+
+FormWidget::FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+                       std::int32_t twips_per_pixel)
+    : QWidget(nullptr, FlagsOf(spec)),
+      windows_(&windows),
+      events_(&events),
+      scale_(spec.scale),
+      in_taskbar_(spec.in_taskbar),
+      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setWindowTitle(QString::fromStdString(spec.caption));
+  setGeometry(spec.left_twips / twips_per_pixel_, spec.top_twips / twips_per_pixel_,
+              spec.width_twips / twips_per_pixel_, spec.height_twips / twips_per_pixel_);
+  // The handle is the X11 window id, so the native window exists from the load on.
+  handle_ = static_cast<WindowHandle>(winId());
+  windows_->Add(handle_, this);
+}
+
+FormWidget::~FormWidget() { Detach(); }
+
+void FormWidget::Detach() {
+  if (windows_) windows_->Remove(handle_);
+  windows_ = nullptr;
+  events_ = nullptr;
+  picture_ = nullptr;
+  SetInputGrab(false);
+}
+
+template <typename Handler>
+void FormWidget::Deliver(Handler&& handler) {
+  if (!events_ || !windows_) return;
+  FormWindows& windows = *windows_;
+  ++event_depth_;
+  try {
+    handler(*events_);
+  } catch (...) {
+    // Unhandled, it ends the program, as it would outside an event.
+    windows.ParkError(std::current_exception());
+    QCoreApplication::exit(1);
+  }
+  --event_depth_;
+}
+
+bool FormWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      // Taken before QWidget sees it, so Tab does not move the focus.
+      if (const auto key = KeyAscii(*static_cast<QKeyEvent*>(event))) {
+        Deliver([&](WindowEvents& events) { events.OnKeyPress(*key); });
+      }
+      return true;
+    case QEvent::MouseButtonRelease:
+      Deliver([](WindowEvents& events) { events.OnClick(); });
+      return true;
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPointF position = FormPosition(mouse->position());
+      const std::int16_t button = ButtonState(mouse->buttons());
+      const std::int16_t shift = ShiftState(mouse->modifiers());
+      Deliver([&](WindowEvents& events) {
+        events.OnMouseMove(button, shift, static_cast<float>(position.x()),
+                           static_cast<float>(position.y()));
+      });
+      return true;
+    }
+    case QEvent::Close:
+      // The form decides whether it closes.
+      event->ignore();
+      Deliver([](WindowEvents& events) { events.OnCloseRequest(); });
+      return true;
+    default:
+      return QWidget::event(event);
+  }
+}
+
+QPointF FormWidget::FormPosition(QPointF window_px) const {
+  if (scale_ == FormScale::kTwips) {
+    return {std::floor(window_px.x()) * twips_per_pixel_,
+            std::floor(window_px.y()) * twips_per_pixel_};
+  }
+  if (picture_) return PictureFit(picture_->size(), size()).WindowToPicture(window_px);
+  return {std::floor(window_px.x()), std::floor(window_px.y())};
+}
+
+void FormWidget::ShowPicture(const QImage* picture) {
+  picture_ = picture;
+  update();
+}
+
+void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
+  if (!picture_ || !isVisible()) return;
+  const PictureFit fit(picture_->size(), size());
+  QRegion region;
+  for (const RECT& rect : picture_rects) {
+    region += fit.PictureToWindow(
+        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+  }
+  if (!region.isEmpty()) repaint(region);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (!picture_) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
+  const PictureFit fit(picture_->size(), size());
+  for (const QRect& bar : event->region().subtracted(fit.Target())) {
+    painter.fillRect(bar, Qt::black);
+  }
+  // The whole picture is drawn through each clip, so every window pixel samples the
+  // picture the same way whichever rectangle repaints it.
+  for (const QRect& part : event->region().intersected(fit.Target())) {
+    painter.setClipRect(part);
+    painter.drawImage(fit.Target(), *picture_);
+  }
+}
+
+void FormWidget::showEvent(QShowEvent* event) {
+  // Window managers drop the state of a withdrawn window: it is given again at each show,
+  // before the map and once more after it.
+  ApplyWindowStates();
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, [this] { ApplyWindowStates(); });
+  if (grab_wanted_) QTimer::singleShot(0, this, [this] { TryGrab(); });
+}
+
+void FormWidget::ApplyWindowStates() {
+  std::vector<std::string> states;
+  if (!in_taskbar_) {
+    states.emplace_back("_NET_WM_STATE_SKIP_TASKBAR");
+    states.emplace_back("_NET_WM_STATE_SKIP_PAGER");
+  }
+  if (stay_on_top_) states.emplace_back("_NET_WM_STATE_ABOVE");
+  X11AddWindowStates(handle_, states);
+}
+
+void FormWidget::SetStayOnTop() {
+  stay_on_top_ = true;
+  ApplyWindowStates();
+}
+
+void FormWidget::SetInputGrab(bool grab) {
+  grab_wanted_ = grab;
+  if (grab) {
+    TryGrab();
+  } else if (QWindow* window = windowHandle()) {
+    releaseKeyboard();
+    releaseMouse();
+    window->setKeyboardGrabEnabled(false);
+    window->setMouseGrabEnabled(false);
+  }
+}
+
+void FormWidget::TryGrab() {
+  if (!grab_wanted_) return;
+  QWindow* window = windowHandle();
+  if (!window || !isVisible()) return;  // taken when the window is shown
+  grabKeyboard();
+  grabMouse();
+  // The server refuses a grab until the window is mapped: try again shortly.
+  if (!window->setKeyboardGrabEnabled(true) || !window->setMouseGrabEnabled(true)) {
+    QTimer::singleShot(kGrabRetryMs, this, [this] { TryGrab(); });
+  }
+}
+
+}  // namespace vortamis

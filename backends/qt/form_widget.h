@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "form_windows.h"
+#include "platform/directx/types.h"
+#include "platform/forms.h"
+
+class QKeyEvent;
+
+namespace vortamis {
+
+// The character code of a keystroke, or nothing when the keystroke produces no character
+// (a lone modifier, an arrow, a function key).
+std::optional<std::int16_t> KeyAscii(const QKeyEvent& event);
+
+// The Qt window of one form: hands its input to the form and, while it holds the display,
+// shows the display's picture scaled into itself.
+class FormWidget : public QWidget {
+ public:
+  FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+             std::int32_t twips_per_pixel);
+  ~FormWidget() override;
+
+  WindowHandle Handle() const { return handle_; }
+  // From here on the widget raises no events and is no longer one of the forms.
+  void Detach();
+  bool InEvent() const { return event_depth_ > 0; }
+
+  // The picture shown scaled with its aspect kept, or black when null.
+  void ShowPicture(const QImage* picture);
+  // Paints the window pixels of these picture rectangles before returning.
+  void RepaintPicture(std::span<const RECT> picture_rects);
+  // A window position in the form's scale.
+  QPointF FormPosition(QPointF window_px) const;
+
+  void SetStayOnTop();
+  void SetInputGrab(bool grab);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  template <typename Handler>
+  void Deliver(Handler&& handler);
+  void TryGrab();
+  void ApplyWindowStates();
+
+  FormWindows* windows_;
+  WindowEvents* events_;
+  FormScale scale_;
+  bool in_taskbar_;
+  bool stay_on_top_ = false;
+  std::int32_t twips_per_pixel_;
+  WindowHandle handle_ = 0;
+  std::int32_t event_depth_ = 0;
+  const QImage* picture_ = nullptr;
+  bool grab_wanted_ = false;
+};
+
+}  // namespace vortamis

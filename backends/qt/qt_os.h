@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <set>
+
+#include "form_widget.h"
+#include "form_windows.h"
+#include "platform/os.h"
+
+namespace vortamis {
+
+// The OS functions on Linux: Qt for our own windows, Xlib for the windows of others.
+class QtOs : public OsFunctions {
+ public:
+  explicit QtOs(FormWindows& windows) : windows_(windows) {}
+  ~QtOs() override;
+
+  std::int32_t ShowCursor(bool show) override;
+  bool SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x,
+                    std::int32_t y, std::int32_t cx, std::int32_t cy,
+                    std::uint32_t flags) override;
+  bool SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv_param,
+                             std::uint32_t win_ini) override;
+  WindowHandle FindWindowA(const char* class_name, const char* window_name) override;
+  bool GetVersionExA(OSVERSIONINFOA& info) override;
+  std::int32_t RegOpenKeyExA(RegKeyHandle root, const std::string& sub_key,
+                             std::uint32_t options, std::uint32_t desired_access,
+                             RegKeyHandle& result) override;
+  std::int32_t RegQueryValueExA(RegKeyHandle key, const std::string& value_name,
+                                std::uint32_t& type, std::uint8_t* data,
+                                std::uint32_t& size) override;
+  std::int32_t RegCloseKey(RegKeyHandle key) override;
+  std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
+                                  std::uint32_t reserved1, std::uint32_t reserved2) override;
+
+  bool CursorHidden() const { return cursor_hidden_; }
+
+ private:
+  FormWindows& windows_;
+  std::int32_t cursor_count_ = 0;
+  bool cursor_hidden_ = false;
+  // The saver window: the one made topmost; it takes the input while the saver runs.
+  QPointer<FormWidget> topmost_;
+  QPointer<FormWidget> grabbing_;
+  std::set<RegKeyHandle> open_keys_;
+  RegKeyHandle next_key_ = 0x100;
+};
+
+}  // namespace vortamis

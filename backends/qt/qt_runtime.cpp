@@ -1,0 +1,97 @@
+#include "qt_runtime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTime>
+#include <cmath>
+
+#include "platform/directx/software/software_directx.h"
+#include "qt_window.h"
+
+namespace vortamis {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QMessageBox::Icon IconOf(std::int32_t style) {
+  switch (style & 0xF0) {
+    case 0x10: return QMessageBox::Critical;
+    case 0x20: return QMessageBox::Question;
+    case 0x30: return QMessageBox::Warning;
+    case 0x40: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+QtRuntime::QtRuntime(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)), display_(windows_), os_(windows_) {
+  // Hidden forms keep the program alive too, so the loaded-form count decides, not Qt.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtRuntime::~QtRuntime() = default;
+
+std::string QtRuntime::CommandLine() const {
+  std::string line;
+  for (const std::string& argument : arguments_) {
+    if (!line.empty()) line += ' ';
+    line += argument;
+  }
+  return line;
+}
+
+std::string QtRuntime::ProgramFolder() const {
+  return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+ScreenMetrics QtRuntime::Screen() const {
+  ScreenMetrics metrics;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return metrics;
+  const double dpi_x = screen->logicalDotsPerInchX();
+  const double dpi_y = screen->logicalDotsPerInchY();
+  if (dpi_x > 0) metrics.twips_per_pixel_x = static_cast<std::int32_t>(std::lround(kTwipsPerInch / dpi_x));
+  if (dpi_y > 0) metrics.twips_per_pixel_y = static_cast<std::int32_t>(std::lround(kTwipsPerInch / dpi_y));
+  metrics.width_twips = screen->size().width() * metrics.twips_per_pixel_x;
+  metrics.height_twips = screen->size().height() * metrics.twips_per_pixel_y;
+  return metrics;
+}
+
+LocalTime QtRuntime::Now() const {
+  const QTime now = QTime::currentTime();
+  return LocalTime{now.hour(), now.minute(), now.second()};
+}
+
+void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {
+  QMessageBox box(IconOf(style), QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok);
+  box.exec();
+  windows_.RethrowParked();
+}
+
+void QtRuntime::DoEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  windows_.RethrowParked();
+}
+
+std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& spec,
+                                                            WindowEvents& events) {
+  return std::make_unique<QtWindow>(windows_, spec, events, Screen().twips_per_pixel_x);
+}
+
+std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
+  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds);
+}
+
+void QtRuntime::Exec() {
+  if (LoadedForms() > 0 && !windows_.HasParkedError()) QCoreApplication::exec();
+  windows_.RethrowParked();
+}
+
+void QtRuntime::OnLastFormUnloaded() { QCoreApplication::exit(0); }
+
+}  // namespace vortamis

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "form_windows.h"
+#include "platform/forms.h"
+#include "qt_display.h"
+#include "qt_os.h"
+
+namespace vortamis {
+
+// The forms runtime on Qt widgets. Needs a QApplication that outlives it.
+class QtRuntime : public FormsRuntime {
+ public:
+  // `arguments`: the command line without the program's path.
+  explicit QtRuntime(std::vector<std::string> arguments);
+  ~QtRuntime() override;
+
+  std::string CommandLine() const override;
+  std::string ProgramFolder() const override;
+  ScreenMetrics Screen() const override;
+  LocalTime Now() const override;
+  void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
+  void DoEvents() override;
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& spec,
+                                                   WindowEvents& events) override;
+  OsFunctions& Os() override { return os_; }
+  std::unique_ptr<DirectXBackend> CreateDirectX() override;
+
+  // Runs the event loop while a form is loaded; raises what a handler raised in it.
+  void Exec();
+  QtDisplay& Display() { return display_; }
+  FormWindows& Windows() { return windows_; }
+
+ protected:
+  void OnLastFormUnloaded() override;
+
+ private:
+  std::vector<std::string> arguments_;
+  FormWindows windows_;
+  QtDisplay display_;
+  QtOs os_;
+};
+
+}  // namespace vortamis

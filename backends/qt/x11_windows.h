@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace vortamis {
+
+// The X display's top-level windows of every client, topmost first, with their captions
+// (UTF-8). Empty when the program does not run on X11.
+std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows();
+
+// Adds window-manager states (_NET_WM_STATE_ABOVE, _NET_WM_STATE_SKIP_TASKBAR, ...) to a
+// window: set on the window before it is mapped, requested from the manager once it is.
+// Done here rather than through Qt's window flags, which make a new X window (and so a
+// new handle) when they change before the window is shown.
+void X11AddWindowStates(WindowHandle window, const std::vector<std::string>& state_names);
+
+// Sends what is queued for the X server now.
+void X11Flush();
+
+}  // namespace vortamis
