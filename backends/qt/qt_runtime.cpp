@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTime>
 #include <cmath>
+#include <ctime>
 
 #include "platform/directx/software/software_directx.h"
 #include "qt_window.h"
@@ -62,8 +62,12 @@ ScreenMetrics QtRuntime::Screen() const {
 }
 
 LocalTime QtRuntime::Now() const {
-  const QTime now = QTime::currentTime();
-  return LocalTime{now.hour(), now.minute(), now.second()};
+  // localtime_r, not QTime: the clock asks every frame, and QTime reloads the time-zone
+  // rules at each call.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +25,18 @@ class QtTextEngine {
   const QFont& Font() const { return font_; }
 
  private:
+  // The glyph mask of one text with its ink box relative to the text's top-left corner.
+  struct Mask {
+    QString text;
+    QRect ink;
+    QImage coverage;  // one byte per pixel, 0 or 1
+  };
+  const Mask& MaskOf(const QString& text) const;
+
   QFont font_;
+  // The clock redraws the same text every frame; shaping it again each time would cost
+  // more than the whole frame's drawing.
+  mutable Mask last_mask_;
 };
 
 }  // namespace vortamis
