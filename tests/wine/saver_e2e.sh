@@ -1,0 +1,102 @@
+#!/bin/bash
+# vortamis.scr end to end under Wine, on the X display it is started with (xvfb-run -a).
+# Usage: saver_e2e.sh CASE PREFIX SCR GOLDEN_CANVAS_PPM
+#   web         /s shows its loading texts, then the web; a second /s meanwhile ends at once
+#   no_caption  /x runs the saver without taking the running caption
+#   no_desktop  without a virtual desktop the mode cannot be set: the run ends silently
+set -eu
+source "$(dirname "$0")/wine_env.sh"
+case_name=$1
+scr=$3
+golden=$4
+UsePrefix "$2"
+work=$WINEPREFIX/run-$case_name
+rm -rf "$work"
+mkdir -p "$work"
+
+running_caption="Screen Saver Main Form"
+start_caption="ScreenSaver Main Form"
+
+# Relay tracing of these calls shows what the program drew and asked, in order.
+Reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
+  /d 'gdi32.TextOutW;user32.CreateWindowExW;user32.MessageBoxW' /f
+
+# The parts of the canvas that every frame redraws over the web: the thread, the spider's
+# swing and the clock's row.
+mask=(-fill black -draw 'rectangle 285,200 315,400' -draw 'rectangle 215,350 385,450'
+  -draw 'rectangle 55,450 639,479')
+convert "$golden" "${mask[@]}" "$work/golden.png"
+
+Windows() { xwininfo -root -tree 2>/dev/null; }
+WindowCount() { Windows | grep -cF "\"$1\":" || true; }
+HasWindow() { [ "$(WindowCount "$1")" -gt 0 ]; }
+
+# The virtual desktop's area on the X screen, as WxH+X+Y; it takes the display mode's size.
+DesktopArea() {
+  local line
+  line=$(Windows | grep -F '"Default - Wine desktop":' | head -1) || return 1
+  local fields=($line)
+  local size=${fields[-2]%%[+-]*}
+  echo "$size${fields[-1]}"
+}
+
+# The shown 640 x 480 picture equals the golden canvas outside the redrawn parts, within
+# the rounding of 16-bit colour.
+WebShown() {
+  local area
+  area=$(DesktopArea) || return 1
+  [ "${area%%+*}" = 640x480 ] || return 1
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  convert "$work/screen.png" -crop "$area" +repage "${mask[@]}" "$work/shown.png"
+  local differing
+  differing=$(compare -metric AE -fuzz 3% "$work/shown.png" "$work/golden.png" null: 2>&1) || true
+  [ "${differing%% *}" = 0 ]
+}
+
+# TextOutW calls of a relay log as "x y text", coordinates in hex.
+TextsDrawn() {
+  sed -n 's/.*Call gdi32\.TextOutW([0-9a-f]*,\([0-9a-f]*\),\([0-9a-f]*\),[0-9a-f]* L"\([^"]*\)".*/\1 \2 \3/p' "$1"
+}
+
+case $case_name in
+  web)
+    UseVirtualDesktop on
+    WINEDEBUG=+relay wine "$scr" /s 2>"$work/first.log" &
+    first=$!
+    WaitFor 300 HasWindow "$running_caption" || Fail "no window took the caption \"$running_caption\""
+    WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
+    expected_texts=$'00000000 00000000 Loading Screen Saver...\n00000000 00000014 DirectDraw Initialized...'
+    [ "$(TextsDrawn "$work/first.log" | head -2)" = "$expected_texts" ] ||
+      Fail "loading texts: $(TextsDrawn "$work/first.log" | head -2)"
+
+    status=0
+    timeout 120 wine "$scr" /s || status=$?
+    [ "$status" = 0 ] || Fail "the second /s ended with $status"
+    kill -0 "$first" || Fail "the first run ended"
+    [ "$(WindowCount "$running_caption")" = 1 ] || Fail "not exactly one running window"
+    HasWindow "$start_caption" && Fail "the second start left its window"
+    WaitFor 50 WebShown || Fail "the first run no longer shows the web"
+    ;;
+  no_caption)
+    UseVirtualDesktop on
+    wine "$scr" /x 2>/dev/null &
+    WaitFor 300 HasWindow "$start_caption" || Fail "no saver window"
+    WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
+    HasWindow "$running_caption" && Fail "/x took the caption \"$running_caption\""
+    ;;
+  no_desktop)
+    UseVirtualDesktop off
+    status=0
+    # A message box would hold the program until the timeout.
+    WINEDEBUG=+relay timeout 120 wine "$scr" /s 2>"$work/run.log" || status=$?
+    [ "$status" = 0 ] || Fail "the run ended with $status"
+    grep -qF "L\"$start_caption\"" "$work/run.log" || Fail "the saver window was never made"
+    grep -q 'Call user32\.MessageBoxW' "$work/run.log" && Fail "a message box was shown"
+    [ -z "$(TextsDrawn "$work/run.log")" ] || Fail "drawing began although the mode was refused"
+    Windows | grep -qF '("vortamis.scr"' && Fail "a window was left behind"
+    ;;
+  *)
+    Fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"

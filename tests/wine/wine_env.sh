@@ -1,0 +1,54 @@
+# Shared by the Wine test scripts: a prefix of their own, and bounded waits.
+# Sourced; expects `set -eu`.
+
+# Makes DIR this script's Wine prefix, initialised on its first use, and stops its
+# wineserver (with every process in it) when the script ends.
+UsePrefix() {
+  export WINEPREFIX=$1
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  # No mono or gecko install dialog, and no network.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/.vortamis-initialised" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vortamis-initialised"
+  fi
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+}
+
+Reg() { wine reg "$@" >/dev/null 2>&1; }
+
+# Runs every program of the prefix in one 1024 x 768 virtual desktop, where display modes
+# can be set; without it they are top-level X windows and the mode cannot change.
+UseVirtualDesktop() {
+  if [ "$1" = on ]; then
+    Reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+    Reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f
+  else
+    Reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f || true
+  fi
+  # DirectDraw through GDI: no OpenGL needed on the test display.
+  Reg add 'HKCU\Software\Wine\Direct3D' /v renderer /d gdi /f
+  wineserver -w
+}
+
+# Polls COMMAND every 0.2 s, at most TRIES times; fails when it never succeeded.
+WaitFor() {
+  local tries=$1
+  shift
+  local i
+  for ((i = 0; i < tries; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.2
+  done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+
+Fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
