@@ -21,6 +21,14 @@ const wchar_t* OrNull(const std::optional<std::wstring>& text) {
 // The entry point's own type; the round trip through a plain function pointer is the
 // documented way to convert what GetProcAddress returns.
 using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
+using VerifyScreenSavePwdFunction = BOOL(WINAPI*)(HWND);
+
+template <typename Function>
+Function EntryPoint(HMODULE library, const char* name) {
+  const FARPROC entry = ::GetProcAddress(library, name);
+  return entry == nullptr ? nullptr
+                          : reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
+}
 
 }  // namespace
 
@@ -64,17 +72,31 @@ std::int32_t Win32Os::PwdChangePasswordA(const std::string& provider, WindowHand
   // The dialog exists on one Windows family only, so the library is asked at run time.
   HMODULE mpr = ::LoadLibraryW(L"mpr.dll");
   if (mpr == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
-  const FARPROC entry = ::GetProcAddress(mpr, "PwdChangePasswordA");
+  const auto change = EntryPoint<PwdChangePasswordFunction>(mpr, "PwdChangePasswordA");
   std::int32_t result = ERROR_CALL_NOT_IMPLEMENTED;
-  if (entry != nullptr) {
-    const auto change = reinterpret_cast<PwdChangePasswordFunction>(
-        reinterpret_cast<void (*)()>(entry));
+  if (change != nullptr) {
     const std::string ansi_provider = Utf8ToAnsi(provider);
     result = static_cast<std::int32_t>(
         change(ansi_provider.c_str(), ToHwnd(owner), reserved1, reserved2));
   }
   ::FreeLibrary(mpr);
   return result;
+}
+
+std::int32_t Win32Os::VerifyScreenSavePwd(WindowHandle window) {
+  // The check lives in the control-panel library of one Windows family only.
+  HMODULE password_cpl = ::LoadLibraryW(L"password.cpl");
+  const auto verify = password_cpl == nullptr
+                          ? nullptr
+                          : EntryPoint<VerifyScreenSavePwdFunction>(password_cpl,
+                                                                    "VerifyScreenSavePwd");
+  if (verify == nullptr) {
+    if (password_cpl != nullptr) ::FreeLibrary(password_cpl);
+    throw PlatformError(error_number::kUnavailable, "VerifyScreenSavePwd not available");
+  }
+  const BOOL accepted = verify(ToHwnd(window));
+  ::FreeLibrary(password_cpl);
+  return accepted ? 1 : 0;
 }
 
 }  // namespace vortamis

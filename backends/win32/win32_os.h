@@ -24,6 +24,7 @@ class Win32Os : public OsFunctions {
   std::int32_t RegCloseKey(RegKeyHandle key) override;
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
+  std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
 };
 
 inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }

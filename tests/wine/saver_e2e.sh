@@ -2,7 +2,8 @@
 # vortamis.scr end to end under Wine, on the X display it is started with (xvfb-run -a).
 # Usage: saver_e2e.sh CASE PREFIX SCR GOLDEN_CANVAS_PPM
 #   web         /s shows its loading texts, then the web; a second /s meanwhile ends at once
-#   no_caption  /x runs the saver without taking the running caption
+#   no_caption  /x runs the saver without taking the running caption; a click ends it and
+#               the desktop gets its own mode back
 #   no_desktop  without a virtual desktop the mode cannot be set: the run ends silently
 set -eu
 source "$(dirname "$0")/wine_env.sh"
@@ -53,6 +54,9 @@ WebShown() {
   [ "${differing%% *}" = 0 ]
 }
 
+Ended() { ! kill -0 "$1" 2>/dev/null; }
+DesktopIs() { [ "$(DesktopArea)" = "$1" ]; }
+
 # TextOutW calls of a relay log as "x y text", coordinates in hex.
 TextsDrawn() {
   sed -n 's/.*Call gdi32\.TextOutW([0-9a-f]*,\([0-9a-f]*\),\([0-9a-f]*\),[0-9a-f]* L"\([^"]*\)".*/\1 \2 \3/p' "$1"
@@ -80,9 +84,17 @@ case $case_name in
   no_caption)
     UseVirtualDesktop on
     wine "$scr" /x 2>/dev/null &
+    saver=$!
     WaitFor 300 HasWindow "$start_caption" || Fail "no saver window"
     WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
     HasWindow "$running_caption" && Fail "/x took the caption \"$running_caption\""
+
+    xdotool mousemove 100 100 click 1
+    WaitFor 150 Ended "$saver" || Fail "a click did not end the run"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" = 0 ] || Fail "the run ended with $status"
+    WaitFor 50 DesktopIs 1024x768+0+0 || Fail "the display mode was not returned: $(DesktopArea)"
     ;;
   no_desktop)
     UseVirtualDesktop off
