@@ -4,6 +4,7 @@
 #   web         /s shows its loading texts, then the web; a second /s meanwhile ends at once
 #   no_caption  /x runs the saver without taking the running caption; a click ends it and
 #               the desktop gets its own mode back
+#   directx_missing  without ddraw.dll the box says so; after it the run ends, mode untouched
 #   no_desktop  without a virtual desktop the mode cannot be set: the run ends silently
 set -eu
 source "$(dirname "$0")/wine_env.sh"
@@ -95,6 +96,18 @@ case $case_name in
     wait "$saver" || status=$?
     [ "$status" = 0 ] || Fail "the run ended with $status"
     WaitFor 50 DesktopIs 1024x768+0+0 || Fail "the display mode was not returned: $(DesktopArea)"
+    ;;
+  directx_missing)
+    UseVirtualDesktop on
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;ddraw=" wine "$scr" /s 2>/dev/null &
+    saver=$!
+    WaitFor 300 HasWindow "DirectX missing" || Fail "no \"DirectX missing\" box"
+    DesktopIs 1024x768+0+0 || Fail "the display mode changed: $(DesktopArea)"
+    xdotool key Return
+    WaitFor 150 Ended "$saver" || Fail "the run did not end after the box"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" = 0 ] || Fail "the run ended with $status"
     ;;
   no_desktop)
     UseVirtualDesktop off
