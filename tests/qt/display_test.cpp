@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/error.h"
+#include "qt_runtime.h"
+
+namespace vortamis {
+namespace {
+
+class QtDisplayTest : public ::testing::Test {
+ protected:
+  static WindowSpec SaverSpec() {
+    WindowSpec spec;
+    spec.border = false;
+    spec.scale = FormScale::kPixels;
+    return spec;
+  }
+  QtDisplayTest() { form.Load(); }
+
+  QRgb Shown(int x, int y) { return runtime.Display().Picture().pixel(x, y) & 0xFFFFFF; }
+
+  QtRuntime runtime{{}};
+  Form form{runtime, SaverSpec()};
+};
+
+TEST_F(QtDisplayTest, OnlyOurWindowsMayHoldTheDisplay) {
+  QtDisplay& display = runtime.Display();
+  try {
+    display.SetExclusiveWindow(form.hWnd() + 12345);
+    FAIL() << "a foreign window took the display";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.Number(), dderr::kInvalidParams);
+  }
+  EXPECT_THROW(display.SetMode(640, 480, 16), PlatformError);  // nothing holds it
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  EXPECT_EQ(display.Picture().size(), QSize(640, 480));
+  display.RestoreMode();
+  display.SetExclusiveWindow(0);
+}
+
+TEST_F(QtDisplayTest, PresentCopiesOnlyTheGivenRectangles) {
+  QtDisplay& display = runtime.Display();
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  std::vector<std::uint16_t> pixels(640 * 480, ColorToPixel(0x0000FF, kRgb565));  // red
+  const PixelBuffer frame{reinterpret_cast<std::uint8_t*>(pixels.data()), 640, 480, 1280,
+                          kRgb565};
+  const RECT first[] = {{10, 20, 30, 25}};
+  display.Present(frame, first);
+  EXPECT_EQ(Shown(10, 20), 0xFF0000u);
+  EXPECT_EQ(Shown(29, 24), 0xFF0000u);
+  EXPECT_EQ(Shown(30, 24), 0u);
+  EXPECT_EQ(Shown(29, 25), 0u);
+
+  std::fill(pixels.begin(), pixels.end(), ColorToPixel(0xFFFFFF, kRgb565));
+  const RECT second[] = {{0, 0, 1, 1}, {639, 479, 640, 480}};
+  display.Present(frame, second);
+  EXPECT_EQ(Shown(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(Shown(639, 479), 0xFFFFFFu);
+  EXPECT_EQ(Shown(10, 20), 0xFF0000u);  // not presented again: still the first frame
+}
+
+}  // namespace
+}  // namespace vortamis
