@@ -2,13 +2,20 @@
 
 #include <utility>
 
+#include "platform/error.h"
+
 namespace vortamis {
+
+std::unique_ptr<NativeControl> FormsRuntime::CreateNativeControl(NativeWindow&, const ControlSpec&,
+                                                                 ControlEvents&) {
+  throw PlatformError(error_number::kUnavailable, "No controls on this platform");
+}
 
 Form::Form(FormsRuntime& runtime, WindowSpec spec) : runtime_(runtime), spec_(std::move(spec)) {}
 
 Form::~Form() {
   if (window_) {
-    window_.reset();
+    DestroyWindow();
     runtime_.FormUnloaded();
   }
 }
@@ -16,6 +23,12 @@ Form::~Form() {
 void Form::CreateWindow() {
   window_ = runtime_.CreateNativeWindow(spec_, *this);
   runtime_.FormLoaded();
+  for (Control* control : controls_) control->Create(runtime_, *window_);
+}
+
+void Form::DestroyWindow() {
+  for (Control* control : controls_) control->Destroy();
+  window_.reset();
 }
 
 void Form::Load() {
@@ -36,7 +49,7 @@ bool Form::Unload(std::int16_t unload_mode) {
   if (cancel != 0) return false;
   Form_Unload(cancel);
   if (cancel != 0) return false;
-  window_.reset();
+  DestroyWindow();
   runtime_.FormUnloaded();
   return true;
 }

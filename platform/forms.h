@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/control.h"
+#include "platform/controls.h"
 #include "platform/directx/backend.h"
 #include "platform/handles.h"
 #include "platform/os.h"
+#include "platform/settings.h"
 
 namespace vortamis {
 
@@ -18,6 +22,9 @@ struct WindowSpec {
   FormScale scale = FormScale::kTwips;
   bool border = true;
   bool in_taskbar = true;
+  bool tool_window = false;  // a thin caption with only a close box
+  bool sizable = false;
+  const RgbPicture* icon = nullptr;
   std::int32_t left_twips = 0;
   std::int32_t top_twips = 0;
   std::int32_t width_twips = 4800;
@@ -86,6 +93,13 @@ class FormsRuntime {
   virtual OsFunctions& Os() = 0;
   // Raises when DirectX is not available.
   virtual std::unique_ptr<DirectXBackend> CreateDirectX() = 0;
+  // A control on a form's window. Raises where the platform offers no controls yet.
+  virtual std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent,
+                                                             const ControlSpec& spec,
+                                                             ControlEvents& events);
+  // Null where the platform has no settings store yet: every read then gives the
+  // caller's default and every write fails.
+  virtual SettingsBackend* Settings() { return nullptr; }
 
   // The process ends when no form is loaded and no handler runs.
   void FormLoaded() { ++loaded_forms_; }
@@ -128,6 +142,8 @@ class Form : private WindowEvents {
 
  protected:
   FormsRuntime& Runtime() { return runtime_; }
+  // Controls are created with the window, in the order added, and destroyed with it.
+  void AddControl(Control& control) { controls_.push_back(&control); }
 
   virtual void Form_Load() {}
   virtual void Form_QueryUnload(std::int16_t& /*cancel*/, std::int16_t /*unload_mode*/) {}
@@ -146,8 +162,11 @@ class Form : private WindowEvents {
   void OnCloseRequest() override { Unload(vbFormControlMenu); }
   void CreateWindow();
 
+  void DestroyWindow();
+
   FormsRuntime& runtime_;
   WindowSpec spec_;
+  std::vector<Control*> controls_;
   std::unique_ptr<NativeWindow> window_;
 };
 

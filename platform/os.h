@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/directx/types.h"
 #include "platform/handles.h"
 
 namespace vortamis {
@@ -35,6 +37,34 @@ inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
 inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr std::int32_t ERROR_MORE_DATA = 234;
 inline constexpr std::int32_t ERROR_CALL_NOT_IMPLEMENTED = 120;
+
+// The file chooser's record. Texts are UTF-8; lpstrFilter holds NUL-separated pairs ended
+// by a second NUL, lpstrFile the file-name buffer of nMaxFile characters.
+struct OPENFILENAMEA {
+  std::uint32_t lStructSize = 0;
+  WindowHandle hwndOwner = 0;
+  std::string lpstrFilter;
+  std::uint32_t nFilterIndex = 0;
+  std::string lpstrFile;
+  std::uint32_t nMaxFile = 0;
+  std::string lpstrFileTitle;
+  std::uint32_t nMaxFileTitle = 0;
+  std::string lpstrInitialDir;
+  std::string lpstrTitle;
+  std::uint32_t Flags = 0;
+};
+
+inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x4;
+inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr std::uint32_t OFN_EXPLORER = 0x80000;
+inline constexpr std::uint32_t OFN_LONGNAMES = 0x200000;
+inline constexpr std::int32_t SW_SHOWNORMAL = 1;
+
+// A window procedure: window, message and its two parameters, giving the message's result.
+using WindowProcedure =
+    std::function<std::int32_t(WindowHandle, std::uint32_t, std::int32_t, std::int32_t)>;
+inline constexpr std::int32_t GWL_WNDPROC = -4;
+inline constexpr std::uint32_t WM_CLOSE = 16;
 
 inline constexpr WindowHandle HWND_TOPMOST = static_cast<WindowHandle>(-1);
 inline constexpr std::uint32_t SWP_NOSIZE = 1;
@@ -73,6 +103,27 @@ class OsFunctions {
   // Asks for the screen-saver password; non-zero when it was accepted. Raises where the
   // platform has no such check, as a platform without its password library does.
   virtual std::int32_t VerifyScreenSavePwd(WindowHandle window);
+
+  // The functions below raise where a platform does not offer them yet.
+
+  // Non-zero when the user confirmed an existing file.
+  virtual std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn);
+  // Greater than 32 on success.
+  virtual std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
+                                     const std::string& file, const std::string& parameters,
+                                     const std::string& directory, std::int32_t show_command);
+
+  // Makes a procedure usable as a window's procedure: the value to give SetWindowLongA.
+  virtual std::int32_t RegisterWindowProcedure(WindowProcedure procedure);
+  // With GWL_WNDPROC: installs the procedure and returns the previous one.
+  virtual std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
+                                      std::int32_t new_value);
+  virtual std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window,
+                                       std::uint32_t message, std::int32_t w_param,
+                                       std::int32_t l_param);
+  // Returns the previous parent, 0 on failure.
+  virtual WindowHandle SetParent(WindowHandle child, WindowHandle new_parent);
+  virtual bool GetClientRect(WindowHandle window, RECT& rect);
 };
 
 }  // namespace vortamis

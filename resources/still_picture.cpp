@@ -26,7 +26,7 @@ RgbPicture RenderStillPicture() {
   const std::array<std::int32_t, 4> colours{kStillColours.body, kStillColours.cross,
                                             kStillColours.light, kStillColours.dark};
   const PixelBuffer pixels = scene.Backend().Lock();
-  RgbPicture picture{kCut.Right - kCut.Left, kCut.Bottom - kCut.Top, {}};
+  RgbPicture picture{kCut.Right - kCut.Left, kCut.Bottom - kCut.Top, {}, {}};
   for (std::int32_t y = kCut.Top; y < kCut.Bottom; ++y) {
     for (std::int32_t x = kCut.Left; x < kCut.Right; ++x) {
       std::int32_t colour = 0;

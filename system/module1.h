@@ -30,6 +30,8 @@ class Module1 {
   // The reference position of the mouse-movement test; 0, 0 means none taken.
   std::int32_t LastMouseX = 0;
   std::int32_t LastMouseY = 0;
+  // The file chooser's record, kept from one opening to the next.
+  OPENFILENAMEA Ofn;
 
  private:
   OsFunctions& os_;

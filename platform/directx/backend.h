@@ -46,6 +46,53 @@ class DirectDrawBackend {
   virtual std::shared_ptr<SurfaceBackend> CreateSurface(const DDSURFACEDESC2& desc) = 0;
 };
 
+class DirectSoundBackend {
+ public:
+  virtual ~DirectSoundBackend() = default;
+  virtual void SetCooperativeLevel(WindowHandle window, std::int32_t level) = 0;
+};
+
+class DirectMusicSegmentBackend {
+ public:
+  virtual ~DirectMusicSegmentBackend() = default;
+  virtual void SetStandardMidiFile() = 0;
+};
+
+// A playing instance of a segment; it plays on the platform's own threads.
+class DirectMusicSegmentStateBackend {
+ public:
+  virtual ~DirectMusicSegmentStateBackend() = default;
+};
+
+class DirectMusicLoaderBackend {
+ public:
+  virtual ~DirectMusicLoaderBackend() = default;
+  virtual void SetSearchDirectory(const std::string& path) = 0;
+  // Raises unless the file is a readable Standard MIDI File.
+  virtual std::shared_ptr<DirectMusicSegmentBackend> LoadSegment(const std::string& path) = 0;
+};
+
+class DirectMusicPerformanceBackend {
+ public:
+  virtual ~DirectMusicPerformanceBackend() = default;
+  virtual void Init(DirectSoundBackend* sound, WindowHandle window) = 0;
+  virtual void SetPort(std::int32_t port, std::int32_t channel_groups) = 0;
+  virtual void SetMasterAutoDownload(bool on) = 0;
+  // Plays the segment once from its start.
+  virtual std::shared_ptr<DirectMusicSegmentStateBackend> PlaySegment(
+      DirectMusicSegmentBackend& segment, std::int32_t flags, std::int32_t start_time) = 0;
+};
+
+// The sound and music objects.
+class MusicSystem {
+ public:
+  virtual ~MusicSystem() = default;
+  // Raises when there is no sound device.
+  virtual std::unique_ptr<DirectSoundBackend> DirectSoundCreate(const std::string& guid) = 0;
+  virtual std::unique_ptr<DirectMusicLoaderBackend> DirectMusicLoaderCreate() = 0;
+  virtual std::unique_ptr<DirectMusicPerformanceBackend> DirectMusicPerformanceCreate() = 0;
+};
+
 class DirectXBackend {
  public:
   virtual ~DirectXBackend() = default;
@@ -53,6 +100,8 @@ class DirectXBackend {
   // Milliseconds of a monotonic clock as a wrapping 32-bit count.
   virtual std::int32_t TickCount() = 0;
   virtual std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) = 0;
+  // The sound and music objects; null where the platform has none.
+  virtual MusicSystem* Music() { return nullptr; }
 };
 
 }  // namespace vortamis

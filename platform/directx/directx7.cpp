@@ -143,4 +143,28 @@ DirectDraw7 DirectX7::DirectDrawCreate(const std::string& guid) {
 
 std::int32_t DirectX7::TickCount() { return backend_->TickCount(); }
 
+namespace {
+
+MusicSystem& MusicOf(DirectXBackend& backend) {
+  MusicSystem* music = backend.Music();
+  if (music == nullptr) {
+    throw PlatformError(error_number::kUnavailable, "No sound or music on this platform");
+  }
+  return *music;
+}
+
+}  // namespace
+
+DirectSound DirectX7::DirectSoundCreate(const std::string& guid) {
+  return DirectSound(MusicOf(*backend_).DirectSoundCreate(guid));
+}
+
+DirectMusicLoader DirectX7::DirectMusicLoaderCreate() {
+  return DirectMusicLoader(MusicOf(*backend_).DirectMusicLoaderCreate());
+}
+
+DirectMusicPerformance DirectX7::DirectMusicPerformanceCreate() {
+  return DirectMusicPerformance(MusicOf(*backend_).DirectMusicPerformanceCreate());
+}
+
 }  // namespace vortamis

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/directx/backend.h"
+#include "platform/directx/music.h"
 #include "platform/directx/types.h"
 
 namespace vortamis {
@@ -74,6 +75,10 @@ class DirectX7 {
 
   DirectDraw7 DirectDrawCreate(const std::string& guid);
   std::int32_t TickCount();
+  // Raise where the platform has no sound device or no music objects.
+  DirectSound DirectSoundCreate(const std::string& guid);
+  DirectMusicLoader DirectMusicLoaderCreate();
+  DirectMusicPerformance DirectMusicPerformanceCreate();
 
  private:
   std::unique_ptr<DirectXBackend> backend_;

@@ -18,7 +18,7 @@ using Picture = RgbPicture;
 
 template <typename PixelAt>
 Picture ToPicture(int width, int height, PixelFormat format, PixelAt pixel_at) {
-  Picture picture{width, height, {}};
+  Picture picture{width, height, {}, {}};
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const std::int32_t color = PixelToColor(pixel_at(x, y), format);

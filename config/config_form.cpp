@@ -1,0 +1,173 @@
+#include "config/config_form.h"
+
+#include <string_view>
+
+#include "platform/error.h"
+
+namespace vortamis {
+namespace {
+
+constexpr std::int32_t kBlack = 0;
+constexpr std::int32_t kBlue = 255 * 65536;
+constexpr const char* kNoFileYet = "Press button to choose";
+constexpr std::size_t kFileBufferLength = 2047;
+
+WindowSpec ConfigSpec(const ConfigPictures& pictures) {
+  WindowSpec spec;
+  spec.caption = "Configuration";
+  spec.scale = FormScale::kTwips;
+  spec.tool_window = true;
+  spec.sizable = true;
+  spec.in_taskbar = false;
+  spec.width_twips = 2580;
+  spec.height_twips = 3780;
+  spec.icon = &pictures.icon;
+  return spec;
+}
+
+ControlSpec Spec(ControlKind kind, const char* name, std::int32_t left, std::int32_t top,
+                 std::int32_t width, std::int32_t height, std::string caption,
+                 std::string tool_tip, std::int32_t tab_index) {
+  ControlSpec spec;
+  spec.kind = kind;
+  spec.name = name;
+  spec.left_twips = left;
+  spec.top_twips = top;
+  spec.width_twips = width;
+  spec.height_twips = height;
+  spec.caption = std::move(caption);
+  spec.tool_tip = std::move(tool_tip);
+  spec.tab_index = tab_index;
+  return spec;
+}
+
+ControlSpec WithPicture(ControlSpec spec, const RgbPicture& picture, bool border) {
+  spec.picture = &picture;
+  spec.border = border;
+  return spec;
+}
+
+ControlSpec ReadOnly(ControlSpec spec) {
+  spec.read_only = true;
+  return spec;
+}
+
+ControlSpec InArial(ControlSpec spec) {
+  spec.font = FontSpec{"Arial", 8.25, 400, false, false, false, 186};
+  return spec;
+}
+
+// The text of a file-name buffer up to its first NUL.
+std::string UpToNul(std::string_view buffer) { return std::string(buffer.substr(0, buffer.find('\0'))); }
+
+}  // namespace
+
+Config::Config(FormsRuntime& runtime, Module1& module, const ConfigPictures& pictures)
+    : Form(runtime, ConfigSpec(pictures)),
+      Image1(WithPicture(Spec(ControlKind::kImage, "Image1", 120, 120, 2355, 1710, "", "", -1),
+                         pictures.still, true)),
+      Check1(Spec(ControlKind::kCheckBox, "Check1", 120, 1920, 1935, 255, "&Play music",
+                  "Music greatly slows down startup of the screen saver", 1)),
+      Command2(WithPicture(Spec(ControlKind::kCommandButton, "Command2", 120, 2280, 375, 375, "",
+                                "Choose file to play", 2),
+                           pictures.note, false)),
+      Text1(ReadOnly(Spec(ControlKind::kTextBox, "Text1", 600, 2350, 1815, 285, kNoFileYet,
+                          "File name to play", 3))),
+      Label2(Spec(ControlKind::kLabel, "Label2", 120, 2760, 615, 255, BuildCredits().copyright, "",
+                  5)),
+      Label3(Spec(ControlKind::kLabel, "Label3", 840, 2760, 1455, 255, BuildCredits().author_name,
+                  BuildCredits().web_page, 6)),
+      Label1(Spec(ControlKind::kLabel, "Label1", 840, 3000, 1215, 255,
+                  BuildCredits().author_email, "Send me a letter", 4)),
+      Command1(InArial(Spec(ControlKind::kCommandButton, "Command1", 360, 3360, 1815, 375,
+                            "&Close this window", "", 0))),
+      module_(module),
+      settings_(runtime.Settings()),
+      credits_(BuildCredits()) {
+  for (Control* control : {&Image1, &Check1, &Command2, &Text1, &Label2, &Label3, &Label1,
+                           &Command1}) {
+    AddControl(*control);
+  }
+  Check1.on_click = [this] { Check1_Click(); };
+  Command1.on_click = [this] { Command1_Click(); };
+  Command2.on_click = [this] { Command2_Click(); };
+  Label1.on_click = [this] { Label1_Click(); };
+  Label3.on_click = [this] { Label3_Click(); };
+  Label1.on_mouse_move = [this](std::int16_t, std::int16_t, float, float) { Label1_MouseMove(); };
+  Label3.on_mouse_move = [this](std::int16_t, std::int16_t, float, float) { Label3_MouseMove(); };
+}
+
+void Config::Form_Load() {
+  const bool play = PlayMeansOn(settings_.ReadSetting(kSettingsSection, kPlayKey, "True"));
+  Check1.SetValue(play ? 1 : 0);
+  ShowMusicFile(settings_.ReadSetting(kSettingsSection, kMusicFileKey, kNoFileYet));
+}
+
+void Config::ShowMusicFile(const std::string& path) {
+  Text1.SetText(path);
+  Text1.SetSelStart(static_cast<std::int32_t>(path.size()));
+}
+
+// A choice that cannot be kept is told once, rather than lost without a word.
+void Config::Write(const std::string& key, const std::string& value) {
+  try {
+    settings_.WriteSetting(kSettingsSection, key, value);
+  } catch (const PlatformError&) {
+    if (write_failure_told_) return;
+    write_failure_told_ = true;
+    Runtime().MsgBox("Your choice could not be saved, so it will not be kept.", "Configuration",
+                     MB_ICONINFORMATION);
+  }
+}
+
+void Config::Check1_Click() { Write(kPlayKey, Check1.Value() == 1 ? "True" : "False"); }
+
+void Config::Command1_Click() { Unload(); }
+
+void Config::Command2_Click() {
+  try {
+    OPENFILENAMEA& ofn = module_.Ofn;
+    ofn.lpstrFilter = std::string("Midi files (*.mid)\0*.mid\0All Files (*.*)\0*.*\0\0", 47);
+    ofn.Flags = OFN_LONGNAMES | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    ofn.lpstrTitle = "Choose music file";
+    ofn.lpstrInitialDir = Runtime().ProgramFolder() + "/";
+    ofn.lStructSize = 76;
+    ofn.hwndOwner = hWnd();
+    ofn.lpstrFileTitle = std::string(2048, ' ');
+    ofn.nMaxFileTitle = 2048;
+    ofn.lpstrFile = ofn.lpstrFile + std::string(kFileBufferLength, ' ') + '\0';
+    ofn.nMaxFile = static_cast<std::uint32_t>(ofn.lpstrFile.size());
+    if (module_.Os().GetOpenFileNameA(ofn) == 0) return;
+    const std::string path = UpToNul(ofn.lpstrFile);
+    ShowMusicFile(path);
+    Write(kMusicFileKey, path);
+  } catch (const PlatformError&) {
+    // The chooser's error trap: nothing further changes.
+  }
+}
+
+void Config::Form_MouseMove(std::int16_t, std::int16_t, float, float) {
+  Label1.SetForeColor(kBlack);
+  Label3.SetForeColor(kBlack);
+}
+
+void Config::Label1_MouseMove() {
+  Label1.SetForeColor(kBlue);
+  Label3.SetForeColor(kBlack);
+}
+
+void Config::Label3_MouseMove() {
+  Label3.SetForeColor(kBlue);
+  Label1.SetForeColor(kBlack);
+}
+
+void Config::Label1_Click() {
+  module_.Os().ShellExecuteA(0, "", std::string("mailto:") + credits_.author_email, "", "",
+                             SW_SHOWNORMAL);
+}
+
+void Config::Label3_Click() {
+  module_.Os().ShellExecuteA(0, "", credits_.web_page, "", "", SW_SHOWNORMAL);
+}
+
+}  // namespace vortamis

@@ -1,0 +1,10 @@
+#include "config/credits.h"
+
+namespace vortamis {
+
+Credits BuildCredits() {
+  return Credits{VORTAMIS_AUTHOR_NAME, VORTAMIS_AUTHOR_EMAIL, VORTAMIS_COPYRIGHT,
+                 VORTAMIS_WEB_PAGE};
+}
+
+}  // namespace vortamis

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/settings.h"
+
+namespace vortamis {
+
+inline constexpr const char* kApplicationName = "Vortamis Screen Saver";
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kPlayKey = "Play";
+inline constexpr const char* kMusicFileKey = "Music File";
+
+// The two user settings, read at the moment they are needed and written at once.
+class SettingsStore {
+ public:
+  // Without a backend nothing can be read or written.
+  explicit SettingsStore(SettingsBackend* backend) : backend_(backend) {}
+
+  // A store that cannot be read gives the caller's default, as an absent key does.
+  std::string ReadSetting(const std::string& section, const std::string& key,
+                          const std::string& default_value);
+  // Raises when the value could not be stored.
+  void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+
+ private:
+  SettingsBackend* backend_;
+};
+
+// Music is on unless "Play" holds exactly "False".
+bool PlayMeansOn(const std::string& play);
+
+}  // namespace vortamis
