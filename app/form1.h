@@ -45,6 +45,14 @@ class Form1 : public Form {
   std::int16_t FrameNo = 0;
   std::optional<std::int32_t> LastMoveTick;  // empty until the first move
 
+  // The music of a run; nothing stops or releases it before the form goes.
+  std::int16_t MusicOn = kFalse;
+  DirectSound DSound;
+  DirectMusicLoader Loader;
+  DirectMusicPerformance Perf;
+  DirectMusicSegment Segment;
+  DirectMusicSegmentState SegState;
+
   bool PasswordProtected() const;
   void RenderFrame();
   void DzesVortami();

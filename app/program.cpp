@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include "resources/icons.h"
+#include "resources/still_picture.h"
+
 namespace vortamis {
 
 Program::Program(FormsRuntime& runtime)
@@ -11,9 +14,16 @@ Program::~Program() = default;
 
 void Program::Start() { form1_->Load(); }
 
-// The configuration dialog and the preview form come with their own forms; until then
-// these modes end at once through the common exit.
-void Program::ShowConfig() {}
-void Program::LoadCont() {}
+void Program::ShowConfig() {
+  pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), RenderApplicationIcon()};
+  config_ = std::make_unique<Config>(runtime_, module_, pictures_);
+  config_->Show();
+}
+
+void Program::LoadCont() {
+  pictures_.still = RenderStillPicture();
+  cont_ = std::make_unique<Cont>(runtime_, module_, pictures_.still);
+  cont_->Load();
+}
 
 }  // namespace vortamis

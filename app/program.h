@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "config/config_form.h"
 #include "platform/forms.h"
+#include "preview/cont.h"
 #include "system/module1.h"
 
 namespace vortamis {
@@ -20,14 +22,20 @@ class Program : public ModeForms {
 
   Form1& MainForm() { return *form1_; }
   Module1& Module() { return module_; }
+  Config* ConfigForm() { return config_.get(); }
+  Cont* ContForm() { return cont_.get(); }
 
  private:
   void ShowConfig() override;
   void LoadCont() override;
 
+  // Declared before the forms, which refer to them and so must go first.
   FormsRuntime& runtime_;
   Module1 module_;
+  ConfigPictures pictures_;
   std::unique_ptr<Form1> form1_;
+  std::unique_ptr<Config> config_;
+  std::unique_ptr<Cont> cont_;
 };
 
 }  // namespace vortamis

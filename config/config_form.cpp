@@ -130,7 +130,7 @@ void Config::Command2_Click() {
     ofn.lpstrFilter = std::string("Midi files (*.mid)\0*.mid\0All Files (*.*)\0*.*\0\0", 47);
     ofn.Flags = OFN_LONGNAMES | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     ofn.lpstrTitle = "Choose music file";
-    ofn.lpstrInitialDir = Runtime().ProgramFolder() + "/";
+    ofn.lpstrInitialDir = Runtime().ProgramFolder() + Runtime().PathSeparator();
     ofn.lStructSize = 76;
     ofn.hwndOwner = hWnd();
     ofn.lpstrFileTitle = std::string(2048, ' ');

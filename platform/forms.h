@@ -81,6 +81,8 @@ class FormsRuntime {
   virtual std::string CommandLine() const = 0;
   // Without a trailing separator.
   virtual std::string ProgramFolder() const = 0;
+  // Between the folders of a path.
+  virtual char PathSeparator() const { return '/'; }
   virtual ScreenMetrics Screen() const = 0;
   virtual LocalTime Now() const = 0;
   // Modal, with an OK button.

@@ -103,6 +103,63 @@ std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle window) {
   return password_check_result;
 }
 
+std::int32_t NullOs::GetOpenFileNameA(OPENFILENAMEA& ofn) {
+  file_choosers_opened.push_back(ofn);
+  return file_chooser ? file_chooser(ofn) : 0;
+}
+
+std::int32_t NullOs::ShellExecuteA(WindowHandle, const std::string&, const std::string& file,
+                                   const std::string&, const std::string&, std::int32_t) {
+  shell_executed.push_back(file);
+  return 42;
+}
+
+std::int32_t NullOs::RegisterWindowProcedure(WindowProcedure procedure) {
+  procedures_.push_back(std::move(procedure));
+  return static_cast<std::int32_t>(procedures_.size()) + kOwnProcedure;
+}
+
+std::int32_t NullOs::SetWindowLongA(WindowHandle window, std::int32_t index,
+                                    std::int32_t new_value) {
+  if (index != GWL_WNDPROC) return 0;
+  auto [entry, inserted] = window_procedures_.try_emplace(window, kOwnProcedure);
+  const std::int32_t previous = entry->second;
+  entry->second = new_value;
+  return previous;
+}
+
+std::int32_t NullOs::CallWindowProcA(std::int32_t procedure, WindowHandle window,
+                                     std::uint32_t message, std::int32_t w_param,
+                                     std::int32_t l_param) {
+  if (procedure == kOwnProcedure) {
+    own_procedure_messages.push_back(message);
+    return OwnProcedureResult(message);
+  }
+  const auto index = static_cast<std::size_t>(procedure - kOwnProcedure - 1);
+  if (index >= procedures_.size()) return 0;
+  return procedures_[index](window, message, w_param, l_param);
+}
+
+std::int32_t NullOs::SendMessage(WindowHandle window, std::uint32_t message, std::int32_t w_param,
+                                 std::int32_t l_param) {
+  const auto found = window_procedures_.find(window);
+  const std::int32_t procedure = found == window_procedures_.end() ? kOwnProcedure : found->second;
+  return CallWindowProcA(procedure, window, message, w_param, l_param);
+}
+
+WindowHandle NullOs::SetParent(WindowHandle child, WindowHandle new_parent) {
+  const WindowHandle previous = parents.contains(child) ? parents[child] : 0;
+  parents[child] = new_parent;
+  return previous;
+}
+
+bool NullOs::GetClientRect(WindowHandle window, RECT& rect) {
+  const auto found = client_rects.find(window);
+  if (found == client_rects.end()) return false;
+  rect = found->second;
+  return true;
+}
+
 void NullOs::SetRegValue(RegKeyHandle root, const std::string& key, const std::string& name,
                          RegValue value) {
   registry_[KeyPath(root, key)][Lower(name)] = std::move(value);

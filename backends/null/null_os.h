@@ -49,6 +49,25 @@ class NullOs : public OsFunctions {
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
+  std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) override;
+  std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
+                             const std::string& file, const std::string& parameters,
+                             const std::string& directory, std::int32_t show_command) override;
+  std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
+  std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
+                              std::int32_t new_value) override;
+  std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window, std::uint32_t message,
+                               std::int32_t w_param, std::int32_t l_param) override;
+  WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
+  bool GetClientRect(WindowHandle window, RECT& rect) override;
+
+  // Delivers a message to a window's current procedure, as the window system would.
+  std::int32_t SendMessage(WindowHandle window, std::uint32_t message, std::int32_t w_param = 0,
+                           std::int32_t l_param = 0);
+  // What every window's own procedure answers, so that passing on can be seen.
+  static std::int32_t OwnProcedureResult(std::uint32_t message) {
+    return static_cast<std::int32_t>(message) + 1000;
+  }
 
   // Test set-up.
   void SetRegString(RegKeyHandle root, const std::string& key, const std::string& name,
@@ -79,6 +98,13 @@ class NullOs : public OsFunctions {
   std::int32_t password_check_result = 0;
   std::function<void()> while_prompt_open;
   std::int32_t password_checks = 0;
+  // The file chooser: what the user does with it; none means cancel.
+  std::function<std::int32_t(OPENFILENAMEA&)> file_chooser;
+  std::vector<OPENFILENAMEA> file_choosers_opened;
+  std::vector<std::string> shell_executed;
+  std::map<WindowHandle, RECT> client_rects;  // windows of other programs
+  std::map<WindowHandle, WindowHandle> parents;
+  std::vector<std::uint32_t> own_procedure_messages;
 
  private:
   static std::string KeyPath(RegKeyHandle root, const std::string& key);
@@ -88,6 +114,9 @@ class NullOs : public OsFunctions {
   std::map<std::string, std::map<std::string, RegValue>> registry_;
   std::map<RegKeyHandle, std::string> open_keys_;
   RegKeyHandle next_key_ = 0x100;
+  static constexpr std::int32_t kOwnProcedure = 1;
+  std::vector<WindowProcedure> procedures_;  // registered ones are numbered from 2
+  std::map<WindowHandle, std::int32_t> window_procedures_;
 };
 
 }  // namespace vortamis

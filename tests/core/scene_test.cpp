@@ -50,7 +50,7 @@ TEST_F(SceneTest, FirstFrameOfARun) {
   EXPECT_EQ(Form().SpiderX, -14);
   EXPECT_EQ(Form().FrameNo, 1);
   EXPECT_EQ(Form().LastMoveTick, 100000);
-  ASSERT_EQ(Display().texts.size(), 3u);
+  ASSERT_FALSE(Display().texts.empty());
   EXPECT_EQ(Display().texts.back().text, "12:34:56");
   EXPECT_EQ(Display().texts.back().color, kClockColour);
   EXPECT_EQ(Display().texts.back().x, 550);

@@ -97,8 +97,8 @@ class SoftwareDirectDraw : public DirectDrawBackend {
 
 }  // namespace
 
-SoftwareDirectX::SoftwareDirectX(SoftwareDisplay& display, Clock clock)
-    : display_(display), clock_(std::move(clock)) {}
+SoftwareDirectX::SoftwareDirectX(SoftwareDisplay& display, Clock clock, MusicSystem* music)
+    : display_(display), clock_(std::move(clock)), music_(music) {}
 
 std::int32_t SoftwareDirectX::TickCount() { return static_cast<std::int32_t>(clock_()); }
 

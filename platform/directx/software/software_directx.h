@@ -16,14 +16,17 @@ class SoftwareDirectX : public DirectXBackend {
  public:
   using Clock = std::function<std::uint32_t()>;  // milliseconds, wrapping
 
-  SoftwareDirectX(SoftwareDisplay& display, Clock clock);
+  // `music` may be null where the platform has no sound.
+  SoftwareDirectX(SoftwareDisplay& display, Clock clock, MusicSystem* music = nullptr);
 
   std::int32_t TickCount() override;
   std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) override;
+  MusicSystem* Music() override { return music_; }
 
  private:
   SoftwareDisplay& display_;
   Clock clock_;
+  MusicSystem* music_;
 };
 
 // Milliseconds since an arbitrary start, from the monotonic clock, as a wrapping count.
