@@ -13,9 +13,11 @@ std::unique_ptr<NativeControl> FormsRuntime::CreateNativeControl(NativeWindow&, 
 
 Form::Form(FormsRuntime& runtime, WindowSpec spec) : runtime_(runtime), spec_(std::move(spec)) {}
 
+// The controls, members of the derived form, are gone already and took their native
+// controls with them.
 Form::~Form() {
   if (window_) {
-    DestroyWindow();
+    window_.reset();
     runtime_.FormUnloaded();
   }
 }

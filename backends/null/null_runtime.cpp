@@ -37,11 +37,25 @@ std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& 
 
 std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
   if (directx_missing) throw PlatformError(429, "ActiveX component can't create object");
-  return std::make_unique<SoftwareDirectX>(display, [this] {
-    const std::uint32_t reading = tick_ms;
-    tick_ms += tick_step_ms;
-    return reading;
-  });
+  return std::make_unique<SoftwareDirectX>(
+      display,
+      [this] {
+        const std::uint32_t reading = tick_ms;
+        tick_ms += tick_step_ms;
+        return reading;
+      },
+      has_music ? &music : nullptr);
+}
+
+std::unique_ptr<NativeControl> NullRuntime::CreateNativeControl(NativeWindow&,
+                                                                const ControlSpec& spec,
+                                                                ControlEvents& events) {
+  return std::make_unique<NullControl>(*this, spec, events, next_handle_++);
+}
+
+NullControl* NullRuntime::Control(WindowHandle handle) {
+  const auto found = controls_.find(handle);
+  return found == controls_.end() ? nullptr : found->second;
 }
 
 NullWindow* NullRuntime::Window(WindowHandle handle) {

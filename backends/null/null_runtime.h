@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "null_control.h"
 #include "null_display.h"
+#include "null_music.h"
 #include "null_os.h"
+#include "null_settings.h"
 #include "platform/forms.h"
 
 namespace vortamis {
@@ -39,6 +42,10 @@ class NullRuntime : public FormsRuntime {
                                                    WindowEvents& events) override;
   OsFunctions& Os() override { return os; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
+  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
+                                                     ControlEvents& events) override;
+  SettingsBackend* Settings() override { return has_settings ? &settings : nullptr; }
+  NullControl* Control(WindowHandle handle);
 
   // Runs `event` during the next DoEvents, in the order posted.
   void Post(std::function<void()> event);
@@ -51,6 +58,8 @@ class NullRuntime : public FormsRuntime {
   ScreenMetrics screen{1920 * 15, 1080 * 15, 15, 15};
   LocalTime now{12, 34, 56};
   bool directx_missing = false;
+  bool has_settings = true;
+  bool has_music = true;
   std::uint32_t tick_ms = 100000;
   std::uint32_t tick_step_ms = 0;  // added after every reading
   // Called at every DoEvents after the posted events; the frame loop's hook for tests.
@@ -59,6 +68,8 @@ class NullRuntime : public FormsRuntime {
   // What was done.
   NullOs os;
   NullDisplay display;
+  NullSettings settings;
+  NullMusic music;
   std::vector<MessageBoxCall> message_boxes;
   std::int32_t do_events_calls = 0;
   std::int32_t last_form_unloaded = 0;
@@ -68,7 +79,9 @@ class NullRuntime : public FormsRuntime {
 
  private:
   friend class NullWindow;
+  friend class NullControl;
   std::map<WindowHandle, NullWindow*> windows_;
+  std::map<WindowHandle, NullControl*> controls_;
   std::deque<std::function<void()>> posted_;
   WindowHandle next_handle_ = 0x1000;
 };

@@ -1,0 +1,41 @@
+#include "config/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include "null_settings.h"
+#include "platform/error.h"
+
+namespace vortamis {
+namespace {
+
+TEST(SettingsStore, ReadsTheStoredTextOrTheCallersDefault) {
+  NullSettings backend;
+  SettingsStore store(&backend);
+  EXPECT_EQ(store.ReadSetting("Settings", "Play", "True"), "True");
+  backend.values[{"Vortamis Screen Saver", "Settings", "Play"}] = "";
+  EXPECT_EQ(store.ReadSetting("Settings", "Play", "True"), "") << "an empty text exists";
+  store.WriteSetting("Settings", "Music File", "/a/b.mid");
+  EXPECT_EQ(store.ReadSetting("Settings", "Music File", "x"), "/a/b.mid");
+  EXPECT_EQ(backend.writes, 1);
+
+  backend.unreadable = true;
+  EXPECT_EQ(store.ReadSetting("Settings", "Music File", "x"), "x");
+  backend.unwritable = true;
+  EXPECT_THROW(store.WriteSetting("Settings", "Play", "False"), PlatformError);
+  backend.unreadable = false;
+  EXPECT_EQ(store.ReadSetting("Settings", "Play", "True"), "") << "a failed write changed nothing";
+
+  SettingsStore none(nullptr);
+  EXPECT_EQ(none.ReadSetting("Settings", "Play", "True"), "True");
+  EXPECT_THROW(none.WriteSetting("Settings", "Play", "True"), PlatformError);
+}
+
+TEST(SettingsStore, OnlyTheExactTextFalseTurnsMusicOff) {
+  for (const char* on : {"True", "false", "FALSE", " False", "False ", "0", "No", ""}) {
+    EXPECT_TRUE(PlayMeansOn(on)) << '"' << on << '"';
+  }
+  EXPECT_FALSE(PlayMeansOn("False"));
+}
+
+}  // namespace
+}  // namespace vortamis
