@@ -93,12 +93,21 @@ RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std:
                std::int32_t y2, std::uint16_t outline, std::uint16_t fill) {
   const Box box = Normalise(x1, y1, x2, y2);
   const RECT visible = Clip(target, box);
+  if (visible.IsEmpty()) return visible;
+  const auto width = static_cast<std::size_t>(visible.Right - visible.Left);
+  // Every inner row is the same: paint one, copy it to the others.
+  const std::uint16_t* inner_row = nullptr;
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    std::uint16_t* row = target.Row(y);
+    std::uint16_t* row = target.Row(y) + visible.Left;
     const bool edge_row = y == box.top || y == box.bottom - 1;
-    std::fill(row + visible.Left, row + visible.Right, edge_row ? outline : fill);
-    if (box.left == visible.Left) row[box.left] = outline;
-    if (box.right == visible.Right) row[box.right - 1] = outline;
+    if (!edge_row && inner_row != nullptr) {
+      std::memcpy(row, inner_row, width * 2);
+      continue;
+    }
+    std::fill(row, row + width, edge_row ? outline : fill);
+    if (box.left == visible.Left) row[0] = outline;
+    if (box.right == visible.Right) row[width - 1] = outline;
+    if (!edge_row) inner_row = row;
   }
   return visible;
 }

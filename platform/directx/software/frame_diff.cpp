@@ -9,39 +9,63 @@ void FrameDiff::Resize(const PixelBuffer& frame) {
   if (frame.width == width_ && frame.height == height_) return;
   width_ = frame.width;
   height_ = frame.height;
+  columns_ = (width_ + kTileWidth - 1) / kTileWidth;
+  rows_ = (height_ + kTileHeight - 1) / kTileHeight;
   // A new size has nothing shown yet: the first frame differs everywhere it is not black.
   shown_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  marked_.assign(static_cast<std::size_t>(columns_) * rows_, false);
 }
 
 const std::uint16_t* FrameDiff::ShownRow(std::int32_t y) const {
   return shown_.data() + static_cast<std::size_t>(y) * width_;
 }
 
+bool FrameDiff::TileDiffers(const PixelBuffer& frame, std::int32_t column,
+                            std::int32_t row) const {
+  const std::int32_t left = column * kTileWidth;
+  const auto bytes = static_cast<std::size_t>(std::min(kTileWidth, width_ - left)) * 2;
+  const std::int32_t bottom = std::min((row + 1) * kTileHeight, height_);
+  for (std::int32_t y = row * kTileHeight; y < bottom; ++y) {
+    if (std::memcmp(frame.Row(y) + left, ShownRow(y) + left, bytes) != 0) return true;
+  }
+  return false;
+}
+
 std::vector<RECT> FrameDiff::Update(const PixelBuffer& frame) {
+  return Update(frame, {RECT{0, 0, frame.width, frame.height}});
+}
+
+std::vector<RECT> FrameDiff::Update(const PixelBuffer& frame,
+                                    const std::vector<RECT>& candidates) {
   Resize(frame);
+  std::int32_t first_row = rows_;
+  std::int32_t last_row = -1;
+  for (const RECT& candidate : candidates) {
+    const RECT area = Intersect(candidate, frame.Bounds());
+    if (area.IsEmpty()) continue;
+    const std::int32_t top = area.Top / kTileHeight;
+    const std::int32_t bottom = (area.Bottom - 1) / kTileHeight;
+    for (std::int32_t row = top; row <= bottom; ++row) {
+      for (std::int32_t column = area.Left / kTileWidth; column <= (area.Right - 1) / kTileWidth;
+           ++column) {
+        marked_[static_cast<std::size_t>(row) * columns_ + column] = true;
+      }
+    }
+    first_row = std::min(first_row, top);
+    last_row = std::max(last_row, bottom);
+  }
+
   std::vector<RECT> changed;
-  const auto row_bytes = static_cast<std::size_t>(width_) * 2;
-  for (std::int32_t top = 0; top < height_; top += kTileHeight) {
+  for (std::int32_t row = first_row; row <= last_row; ++row) {
+    const std::int32_t top = row * kTileHeight;
     const std::int32_t bottom = std::min(top + kTileHeight, height_);
     const std::size_t this_band = changed.size();
-    // Whole rows first: an unchanged band costs one comparison per row.
-    bool row_differs[kTileHeight] = {};
-    bool band_differs = false;
-    for (std::int32_t y = top; y < bottom; ++y) {
-      row_differs[y - top] = std::memcmp(frame.Row(y), ShownRow(y), row_bytes) != 0;
-      band_differs = band_differs || row_differs[y - top];
-    }
-    if (!band_differs) continue;
-
     std::int32_t run_left = -1;
-    for (std::int32_t left = 0; left < width_; left += kTileWidth) {
-      const std::int32_t right = std::min(left + kTileWidth, width_);
-      bool differs = false;
-      for (std::int32_t y = top; y < bottom && !differs; ++y) {
-        differs = row_differs[y - top] &&
-                  std::memcmp(frame.Row(y) + left, ShownRow(y) + left,
-                              static_cast<std::size_t>(right - left) * 2) != 0;
-      }
+    for (std::int32_t column = 0; column < columns_; ++column) {
+      const std::size_t tile = static_cast<std::size_t>(row) * columns_ + column;
+      const bool differs = marked_[tile] && TileDiffers(frame, column, row);
+      marked_[tile] = false;
+      const std::int32_t left = column * kTileWidth;
       if (differs && run_left < 0) run_left = left;
       if (!differs && run_left >= 0) {
         changed.push_back(RECT{run_left, top, left, bottom});
@@ -49,6 +73,7 @@ std::vector<RECT> FrameDiff::Update(const PixelBuffer& frame) {
       }
     }
     if (run_left >= 0) changed.push_back(RECT{run_left, top, width_, bottom});
+
     // A run that spans the same columns as one just above it extends that one.
     for (std::size_t i = this_band; i < changed.size();) {
       auto above = std::find_if(changed.begin(),
@@ -70,12 +95,9 @@ std::vector<RECT> FrameDiff::Update(const PixelBuffer& frame) {
 }
 
 void FrameDiff::Accept(const PixelBuffer& frame, const RECT& area) {
-  Resize(frame);
-  const RECT clipped = Intersect(area, frame.Bounds());
-  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-    std::memcpy(shown_.data() + static_cast<std::size_t>(y) * width_ + clipped.Left,
-                frame.Row(y) + clipped.Left,
-                static_cast<std::size_t>(clipped.Right - clipped.Left) * 2);
+  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+    std::memcpy(shown_.data() + static_cast<std::size_t>(y) * width_ + area.Left,
+                frame.Row(y) + area.Left, static_cast<std::size_t>(area.Right - area.Left) * 2);
   }
 }
 

@@ -19,7 +19,10 @@ PixelBuffer MemorySurface::Lock() {
 }
 
 void MemorySurface::Unlock(const RECT& changed) {
-  if (!changed.IsEmpty()) Changed(changed);
+  if (changed.IsEmpty()) return;
+  changes_.Record(changed);
+  copy_of_.reset();
+  Changed(changed);
 }
 
 void MemorySurface::DrawText(std::int32_t x, std::int32_t y, const std::string& text,
@@ -28,13 +31,39 @@ void MemorySurface::DrawText(std::int32_t x, std::int32_t y, const std::string& 
   Unlock(display_->DrawText(Lock(), x, y, text, color));
 }
 
+bool MemorySurface::SameShape(const MemorySurface& other) const {
+  return other.width_ == width_ && other.height_ == height_ && other.format_ == format_;
+}
+
 std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBackend& source,
                                     const RECT& source_rect) {
+  auto* memory = dynamic_cast<MemorySurface*>(&source);
+  const bool whole_copy = memory != nullptr && memory != this && SameShape(*memory) && x == 0 &&
+                          y == 0 && source_rect == RECT{0, 0, width_, height_};
+  if (whole_copy) {
+    CatchUpWith(*memory);
+    return 0;
+  }
   const PixelBuffer from = source.Lock();
   const RECT changed = RasterCopy(Lock(), x, y, from, source_rect);
   source.Unlock(RECT{});
   Unlock(changed);
   return 0;
+}
+
+std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
+  std::optional<std::vector<RECT>> stale;
+  if (copy_of_.lock().get() == &source) stale = source.changes_.ChangesSince(copy_generation_);
+  if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
+  const PixelBuffer from = source.Lock();
+  const PixelBuffer to = Lock();
+  for (const RECT& rect : *stale) {
+    RasterCopy(to, rect.Left, rect.Top, from, rect);
+    changes_.Record(rect);
+  }
+  copy_of_ = source.weak_from_this();
+  copy_generation_ = source.changes_.Generation();
+  return *stale;
 }
 
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }
@@ -54,16 +83,16 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 }
 
 void PrimarySurface::Flip() {
-  SwapPixels(*back_);
+  const std::vector<RECT> copied = CatchUpWith(*back_);
   display_->WaitForRefresh();
-  PresentChanges();
+  PresentChanges(copied);
 }
 
-void PrimarySurface::Changed(const RECT& /*area*/) { PresentChanges(); }
+void PrimarySurface::Changed(const RECT& area) { PresentChanges({area}); }
 
-void PrimarySurface::PresentChanges() {
+void PrimarySurface::PresentChanges(const std::vector<RECT>& candidates) {
   const PixelBuffer frame = Lock();
-  const std::vector<RECT> changed = diff_.Update(frame);
+  const std::vector<RECT> changed = diff_.Update(frame, candidates);
   if (!changed.empty()) display_->Present(frame, changed);
 }
 

@@ -5,13 +5,19 @@
 #include <vector>
 
 #include "platform/directx/backend.h"
+#include "platform/directx/software/change_log.h"
 #include "platform/directx/software/display.h"
 #include "platform/directx/software/frame_diff.h"
 
 namespace vortamis {
 
 // An off-screen surface in memory. Without a display it has no text engine.
-class MemorySurface : public SurfaceBackend {
+//
+// A surface that received a whole copy of another remembers it, so that the next whole
+// copy from the same source moves only what the source changed since: the frame loop
+// copies the canvas every frame, but the canvas changes in a few small places.
+class MemorySurface : public SurfaceBackend,
+                      public std::enable_shared_from_this<MemorySurface> {
  public:
   MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                 PixelFormat format);
@@ -28,21 +34,34 @@ class MemorySurface : public SurfaceBackend {
   void Flip() override;
   std::shared_ptr<SurfaceBackend> GetAttachedSurface(const DDSCAPS2& caps) override;
 
-  void SwapPixels(MemorySurface& other) { pixels_.swap(other.pixels_); }
+  const ChangeLog& Changes() const { return changes_; }
 
  protected:
+  // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
+  // Makes this surface a copy of `source` again, copying only what it needs; returns the
+  // rectangles copied.
+  std::vector<RECT> CatchUpWith(MemorySurface& source);
+
   SoftwareDisplay* display_;
 
  private:
+  bool SameShape(const MemorySurface& other) const;
+
   std::int32_t width_;
   std::int32_t height_;
   PixelFormat format_;
   std::vector<std::uint16_t> pixels_;
+  ChangeLog changes_;
+  // The surface this one is a whole copy of, and that surface's generation at the time.
+  std::weak_ptr<const MemorySurface> copy_of_;
+  std::uint64_t copy_generation_ = 0;
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only what changed.
+// once; a flip waits for the display's refresh and presents only what changed. The flip
+// copies the back buffer forward rather than swapping, so the back buffer keeps the frame
+// (the saver redraws it whole every frame either way).
 class PrimarySurface : public MemorySurface {
  public:
   PrimarySurface(SoftwareDisplay& display, std::int32_t width, std::int32_t height,
@@ -55,7 +74,7 @@ class PrimarySurface : public MemorySurface {
   void Changed(const RECT& area) override;
 
  private:
-  void PresentChanges();
+  void PresentChanges(const std::vector<RECT>& candidates);
 
   std::shared_ptr<MemorySurface> back_;
   FrameDiff diff_;

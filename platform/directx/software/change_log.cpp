@@ -1,0 +1,53 @@
+#include "platform/directx/software/change_log.h"
+
+namespace vortamis {
+namespace {
+
+std::int64_t Area(const RECT& r) {
+  return static_cast<std::int64_t>(r.Right - r.Left) * (r.Bottom - r.Top);
+}
+
+// Worth one rectangle when their box holds no more pixels than the two do apart.
+bool WorthMerging(const RECT& a, const RECT& b) {
+  return Area(Union(a, b)) <= Area(a) + Area(b);
+}
+
+}  // namespace
+
+void ChangeLog::Record(const RECT& rect) {
+  if (rect.IsEmpty()) return;
+  ++generation_;
+  if (entries_.size() == kCapacity) {
+    oldest_kept_ = entries_.front().generation;
+    entries_.erase(entries_.begin());
+  }
+  entries_.push_back(Entry{generation_, rect});
+}
+
+std::optional<std::vector<RECT>> ChangeLog::ChangesSince(std::uint64_t generation) const {
+  if (generation < oldest_kept_) return std::nullopt;
+  std::vector<RECT> rects;
+  for (const Entry& entry : entries_) {
+    if (entry.generation > generation) rects.push_back(entry.rect);
+  }
+  return MergeOverlapping(std::move(rects));
+}
+
+std::vector<RECT> MergeOverlapping(std::vector<RECT> rects) {
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        if (!WorthMerging(rects[i], rects[j])) continue;
+        rects[i] = Union(rects[i], rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+  return rects;
+}
+
+}  // namespace vortamis

@@ -1,0 +1,84 @@
+#include "platform/directx/software/memory_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "null_display.h"
+#include "platform/directx/directx7.h"
+
+namespace vortamis {
+namespace {
+
+constexpr RECT kWhole{0, 0, 64, 48};
+
+bool SamePixels(SurfaceBackend& a, SurfaceBackend& b) {
+  const PixelBuffer pa = a.Lock();
+  const PixelBuffer pb = b.Lock();
+  bool same = true;
+  for (int y = 0; y < pa.height && same; ++y) {
+    same = std::equal(pa.Row(y), pa.Row(y) + pa.width, pb.Row(y));
+  }
+  a.Unlock(RECT{});
+  b.Unlock(RECT{});
+  return same;
+}
+
+// Whole copies from the same source move only what changed, and stay exact however the
+// source or the copy were drawn on in between.
+TEST(MemorySurface, RepeatedWholeCopiesStayExact) {
+  NullDisplay display;
+  auto source_backend = std::make_shared<MemorySurface>(&display, 64, 48, kRgb565);
+  auto copy_backend = std::make_shared<MemorySurface>(&display, 64, 48, kRgb565);
+  DirectDrawSurface7 source(source_backend);
+  DirectDrawSurface7 copy(copy_backend);
+  std::mt19937 random(3);
+  auto draw_something = [&](DirectDrawSurface7& surface) {
+    surface.SetForeColor(static_cast<std::int32_t>(random() & 0xFFFFFF));
+    surface.SetFillColor(static_cast<std::int32_t>(random() & 0xFFFFFF));
+    const auto x = static_cast<std::int32_t>(random() % 80) - 8;
+    const auto y = static_cast<std::int32_t>(random() % 60) - 6;
+    switch (random() % 3) {
+      case 0: surface.DrawBox(x, y, x + 9, y + 5); break;
+      case 1: surface.DrawEllipse(x, y, x + 7, y + 11); break;
+      default: surface.DrawLine(x, y, x + 20, y - 3); break;
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    for (int i = 0; i < static_cast<int>(random() % 6); ++i) draw_something(source);
+    if (round % 17 == 0) draw_something(copy);  // the copy drawn on itself
+    if (round % 53 == 0) {
+      for (int i = 0; i < 300; ++i) draw_something(source);  // more than the log holds
+    }
+    copy.BltFast(0, 0, source, kWhole, DDBLTFAST_WAIT);
+    ASSERT_TRUE(SamePixels(*source_backend, *copy_backend)) << "round " << round;
+  }
+}
+
+TEST(ChangeLog, KnowsWhatChangedSinceAGenerationWhileItReachesBack) {
+  ChangeLog log;
+  EXPECT_EQ(log.ChangesSince(0), std::vector<RECT>{});
+  log.Record(RECT{0, 0, 10, 10});
+  const std::uint64_t after_first = log.Generation();
+  log.Record(RECT{2, 2, 5, 5});  // inside the first: merged away
+  log.Record(RECT{40, 40, 50, 50});
+  log.Record(RECT{});            // nothing
+  EXPECT_EQ(log.ChangesSince(0), (std::vector<RECT>{{0, 0, 10, 10}, {40, 40, 50, 50}}));
+  EXPECT_EQ(log.ChangesSince(after_first), (std::vector<RECT>{{2, 2, 5, 5}, {40, 40, 50, 50}}));
+  EXPECT_EQ(log.ChangesSince(log.Generation()), std::vector<RECT>{});
+
+  for (std::size_t i = 0; i < ChangeLog::kCapacity; ++i) log.Record(RECT{1, 1, 2, 2});
+  EXPECT_FALSE(log.ChangesSince(after_first).has_value());
+  EXPECT_TRUE(log.ChangesSince(log.Generation() - 10).has_value());
+}
+
+TEST(MergeOverlapping, JoinsOnlyWhereOneBoxCostsNoMore) {
+  EXPECT_EQ(MergeOverlapping({{0, 0, 10, 10}, {10, 0, 20, 10}}), (std::vector<RECT>{{0, 0, 20, 10}}));
+  EXPECT_EQ(MergeOverlapping({{0, 0, 10, 10}, {3, 3, 4, 4}}), (std::vector<RECT>{{0, 0, 10, 10}}));
+  // A thin line beside a box stays apart: their box would hold far more.
+  EXPECT_EQ(MergeOverlapping({{0, 0, 100, 10}, {50, 10, 51, 200}}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace vortamis
