@@ -1,0 +1,154 @@
+#include "standard_midi_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/error.h"
+
+namespace vortamis {
+namespace {
+
+[[noreturn]] void Invalid(const std::string& why) {
+  throw PlatformError(kMidiInvalidFile, "Not a Standard MIDI File: " + why);
+}
+
+// Reads through one chunk's bytes; every read past the end is a damaged file.
+class Cursor {
+ public:
+  explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return position_ >= bytes_.size(); }
+  std::size_t Left() const { return bytes_.size() - position_; }
+
+  std::uint8_t Peek() const {
+    if (AtEnd()) Invalid("the data end too early");
+    return bytes_[position_];
+  }
+  std::uint8_t Byte() {
+    const std::uint8_t value = Peek();
+    ++position_;
+    return value;
+  }
+  std::uint32_t BigEndian(int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = (value << 8) | Byte();
+    return value;
+  }
+  // A variable-length quantity: at most four bytes of seven bits each.
+  std::uint32_t Quantity() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint8_t byte = Byte();
+      value = (value << 7) | (byte & 0x7Fu);
+      if ((byte & 0x80u) == 0) return value;
+    }
+    Invalid("a variable-length number is longer than four bytes");
+  }
+  std::span<const std::uint8_t> Take(std::size_t count) {
+    if (count > Left()) Invalid("a length runs past the end of its chunk");
+    const auto taken = bytes_.subspan(position_, count);
+    position_ += count;
+    return taken;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+void CheckTrack(std::span<const std::uint8_t> track) {
+  Cursor events(track);
+  std::uint8_t running_status = 0;
+  while (!events.AtEnd()) {
+    events.Quantity();  // delta time
+    std::uint8_t status = events.Peek();
+    if (status & 0x80u) {
+      events.Byte();
+    } else if (running_status == 0) {
+      Invalid("a data byte without a status");
+    } else {
+      status = running_status;
+    }
+    if (status == 0xFF) {
+      const std::uint8_t type = events.Byte();
+      events.Take(events.Quantity());
+      if (type == 0x2F) return;  // End of Track; padding after it is ignored
+      running_status = 0;
+    } else if (status == 0xF0 || status == 0xF7) {
+      events.Take(events.Quantity());
+      running_status = 0;
+    } else if (status > 0xF0) {
+      Invalid("a system message inside a track");
+    } else {
+      running_status = status;
+      const int data_bytes = (status & 0xF0u) == 0xC0u || (status & 0xF0u) == 0xD0u ? 1 : 2;
+      for (int i = 0; i < data_bytes; ++i) {
+        if (events.Byte() & 0x80u) Invalid("a channel message is cut short");
+      }
+    }
+  }
+  Invalid("a track without End of Track");
+}
+
+bool IsChunk(std::span<const std::uint8_t> id, const char* name) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (id[i] != static_cast<std::uint8_t>(name[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
+  Cursor file(bytes);
+  if (file.Left() < 14 || !IsChunk(file.Take(4), "MThd")) Invalid("no header chunk");
+  const std::uint32_t header_bytes = file.BigEndian(4);
+  if (header_bytes < 6) Invalid("the header chunk is too short");
+  Cursor header(file.Take(header_bytes));
+  const std::uint32_t format = header.BigEndian(2);
+  const std::uint32_t tracks = header.BigEndian(2);
+  const std::uint32_t division = header.BigEndian(2);
+  if (format > 2) Invalid("an unknown format");
+  if (tracks == 0 || (format == 0 && tracks != 1)) Invalid("a wrong number of tracks");
+  if (division == 0) Invalid("no time division");
+
+  // Chunks of unknown kinds are skipped, as readers must; bytes after the last track too.
+  std::uint32_t tracks_found = 0;
+  while (tracks_found < tracks) {
+    if (file.Left() < 8) Invalid("fewer tracks than the header announces");
+    const bool is_track = IsChunk(file.Take(4), "MTrk");
+    const auto body = file.Take(file.BigEndian(4));
+    if (is_track) {
+      CheckTrack(body);
+      ++tracks_found;
+    }
+  }
+}
+
+std::vector<std::uint8_t> ReadStandardMidiFile(const std::string& utf8_path) {
+  if (utf8_path.empty()) throw PlatformError(kMidiCannotOpen, "No music file given");
+  // From UTF-8 explicitly: a narrow string would be taken in the ANSI code page on Windows.
+  const std::filesystem::path path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8_path.data()), utf8_path.size()));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw PlatformError(kMidiCannotOpen, "Not a file: " + utf8_path);
+  }
+  const std::uintmax_t size_bytes = std::filesystem::file_size(path, error);
+  if (error) throw PlatformError(kMidiCannotOpen, "Cannot read " + utf8_path);
+  if (size_bytes > kMaxMidiFileBytes) Invalid("the file is too large");
+
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) throw PlatformError(kMidiCannotOpen, "Cannot open " + utf8_path);
+  // One byte more than allowed tells a file that grew since its size was taken.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_bytes) + 1);
+  stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (stream.bad()) throw PlatformError(kMidiCannotOpen, "Cannot read " + utf8_path);
+  bytes.resize(static_cast<std::size_t>(stream.gcount()));
+  if (bytes.size() > kMaxMidiFileBytes) Invalid("the file is too large");
+  CheckStandardMidiFile(bytes);
+  return bytes;
+}
+
+}  // namespace vortamis

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "fluid_music.h"
+#include "platform/error.h"
+#include "tiny_midi.h"
+
+namespace vortamis {
+namespace {
+
+using namespace vortamis::testing;
+
+// Peak of the absolute sample values; FluidSynth dithers, so silence is a few units.
+std::int32_t Peak(const std::vector<std::int16_t>& samples) {
+  std::int32_t peak = 0;
+  for (std::int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<std::int32_t>(sample)));
+  return peak;
+}
+
+constexpr std::int32_t kSilencePeak = 4;
+constexpr std::int32_t kSoundPeak = 500;
+
+FluidOutput Offline() {
+  FluidOutput output;
+  output.rendered_by_caller = true;
+  return output;
+}
+
+class FluidMusicTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const auto path = folder.Path() / std::filesystem::path(std::u8string(
+                                          reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    WriteFile(path, bytes);
+    return Utf8(path);
+  }
+};
+
+TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
+  FluidMusic music(Offline());
+  auto loader = music.DirectMusicLoaderCreate();
+  const Bytes tune = TinyTune();
+  const Bytes track = TuneTrack();
+  const std::string huge = Write("huge.mid", tune);
+  std::filesystem::resize_file(huge, 16u * 1024u * 1024u + 1u);
+  std::filesystem::create_directory(folder.Path() / "folder.mid");
+
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"an empty path", ""},
+      {"a missing file", Utf8(folder.Path() / "missing.mid")},
+      {"a directory", Utf8(folder.Path() / "folder.mid")},
+      {"a text file", Write("notes.mid", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'm', 'i', 'd', 'i', '\n'})},
+      {"an empty file", Write("empty.mid", {})},
+      {"a file above 16 MiB", huge},
+      {"a header without its track", Write("header.mid", Header(0, 1))},
+      {"fewer tracks than announced", Write("two.mid", Join({Header(1, 2), track}))},
+      {"format 0 with two tracks", Write("format0.mid", Join({Header(0, 2), track, track}))},
+      {"an unknown format", Write("format3.mid", Join({Header(3, 1), track}))},
+      {"a track without End of Track",
+       Write("open.mid", Join({Header(0, 1), Chunk("MTrk", {0x00, 0x90, 60, 100})}))},
+      {"a data byte without a status",
+       Write("nostatus.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 60, 100}, kEndOfTrack}))}))},
+      {"a system message in a track",
+       Write("system.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 0xF8}, kEndOfTrack}))}))},
+      {"a chunk longer than the file",
+       Write("long.mid", Join({Header(0, 1), Bytes{'M', 'T', 'r', 'k', 0, 0, 1, 0}, kEndOfTrack}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(loader->LoadSegment(c.path), PlatformError);
+  }
+}
+
+TEST_F(FluidMusicTest, EveryTruncatedCopyOfATuneIsRefused) {
+  FluidMusic music(Offline());
+  auto loader = music.DirectMusicLoaderCreate();
+  const Bytes tune = TinyTune();
+  for (std::size_t length = 0; length < tune.size(); ++length) {
+    SCOPED_TRACE(length);
+    const std::string path = Write("cut.mid", Bytes(tune.begin(), tune.begin() + static_cast<long>(length)));
+    EXPECT_THROW(loader->LoadSegment(path), PlatformError);
+  }
+}
+
+TEST_F(FluidMusicTest, TheLoaderTakesWholeFilesUnderAnyName) {
+  FluidMusic music(Offline());
+  auto loader = music.DirectMusicLoaderCreate();
+  std::filesystem::create_directory(folder.Path() / u8"Ноты и 音楽");
+  const struct {
+    const char* what;
+    std::string name;
+    Bytes bytes;
+  } cases[] = {
+      {"one track", "tune.mid", TinyTune()},
+      {"a folder and a name outside ASCII", "Ноты и 音楽/Mélodie – 蜘蛛.mid", TinyTune()},
+      {"two tracks with an unknown chunk between them and bytes after them", "two.mid",
+       Join({Header(1, 2), TuneTrack(), Chunk("XFIH", {1, 2, 3}), Chunk("MTrk", kEndOfTrack), {0, 0}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto segment = loader->LoadSegment(Write(c.name, c.bytes));
+    ASSERT_NE(segment, nullptr);
+    segment->SetStandardMidiFile();
+  }
+}
+
+// The tune is rendered without a device: sound from its first note, silence after its end,
+// and no second pass.
+TEST_F(FluidMusicTest, ATunePlaysOnceFromItsStart) {
+  FluidMusic music(Offline());
+  auto sound = music.DirectSoundCreate("");
+  auto loader = music.DirectMusicLoaderCreate();
+  auto created = music.DirectMusicPerformanceCreate();
+  auto& performance = dynamic_cast<FluidPerformance&>(*created);
+  performance.Init(nullptr, 0);
+  performance.SetPort(-1, 80);
+  EXPECT_EQ(performance.Channels(), 256) << "80 groups of 16, as far as the synthesizer goes";
+  performance.SetMasterAutoDownload(true);
+  auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
+  segment->SetStandardMidiFile();
+  auto state = performance.PlaySegment(*segment, 0, 0);
+  auto& playing = dynamic_cast<FluidSegmentState&>(*state);
+
+  const std::int32_t rate_hz = performance.SampleRate();
+  const std::int32_t block_frames = rate_hz / 20;  // 50 ms
+  EXPECT_GT(Peak(performance.Render(block_frames)), kSoundPeak) << "the first note sounds at once";
+
+  // The notes end after 0.75 s; the player finishes once their release has died away.
+  std::int32_t blocks = 1;
+  std::int32_t blocks_with_sound = 1;
+  constexpr std::int32_t kMaxBlocks = 20 * 20;
+  for (; blocks < kMaxBlocks && playing.Playing(); ++blocks) {
+    if (Peak(performance.Render(block_frames)) > kSilencePeak) ++blocks_with_sound;
+  }
+  EXPECT_FALSE(playing.Playing()) << "the player ends by itself";
+  EXPECT_GE(blocks_with_sound, static_cast<std::int32_t>(kTinyTuneSeconds * 20));
+  performance.Render(rate_hz * 3);  // the reverb's tail
+  EXPECT_LE(Peak(performance.Render(rate_hz * 10)), kSilencePeak) << "ten seconds later, no repeat";
+}
+
+TEST_F(FluidMusicTest, NoSoundFontNoInstruments) {
+  const std::string not_a_soundfont = Write("tune.mid", TinyTune());
+  for (const std::string& soundfont : {Utf8(folder.Path() / "missing.sf2"), not_a_soundfont}) {
+    SCOPED_TRACE(soundfont);
+    FluidOutput output = Offline();
+    output.soundfont = soundfont;
+    FluidMusic music(output);
+    auto performance = music.DirectMusicPerformanceCreate();
+    performance->SetPort(-1, 80);
+    EXPECT_THROW(performance->SetMasterAutoDownload(true), PlatformError);
+  }
+}
+
+// The "no sound device" path: no driver of the list opens.
+TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
+  FluidOutput no_such_device;
+  no_such_device.drivers = {"alsa", "oss"};
+  no_such_device.settings = {{"audio.alsa.device", "vortamis-no-such-device"},
+                             {"audio.oss.device", Utf8(folder.Path() / "dsp")}};
+  FluidOutput unknown_driver;
+  unknown_driver.drivers = {"vortamis-no-such-driver"};
+  for (const FluidOutput& output : {no_such_device, unknown_driver, FluidOutput{}}) {
+    FluidMusic music(output);
+    EXPECT_THROW(music.DirectSoundCreate(""), PlatformError);
+    auto performance = music.DirectMusicPerformanceCreate();
+    EXPECT_THROW(performance->SetPort(-1, 80), PlatformError);
+  }
+}
+
+// Through a real driver: FluidSynth's threads play the tune to its end into a file while
+// this thread only waits, and the objects stop it when they go.
+TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreads) {
+  const auto raw = folder.Path() / "out.raw";
+  FluidOutput output;
+  output.drivers = {"file"};
+  output.settings = {{"audio.file.name", raw.string()}, {"audio.file.type", "raw"},
+                     {"audio.file.format", "s16"}};
+  FluidMusic music(output);
+  auto sound = music.DirectSoundCreate("");
+  auto loader = music.DirectMusicLoaderCreate();
+  auto performance = music.DirectMusicPerformanceCreate();
+  performance->SetPort(-1, 80);
+  performance->SetMasterAutoDownload(true);
+  auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
+  auto state = performance->PlaySegment(*segment, 0, 0);
+  const auto& playing = dynamic_cast<const FluidSegmentState&>(*state);
+  for (int poll = 0; poll < 200 && playing.Playing(); ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(playing.Playing()) << "the tune ends by itself";
+  state.reset();
+  performance.reset();
+
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / sizeof(std::int16_t));
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+  EXPECT_GT(Peak(samples), kSoundPeak);
+}
+
+}  // namespace
+}  // namespace vortamis

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vortamis::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes Chunk(const char* id, const Bytes& body) {
+  Bytes chunk(id, id + 4);
+  const auto size = static_cast<std::uint32_t>(body.size());
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(size >> shift));
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  return chunk;
+}
+
+inline Bytes Header(std::uint8_t format, std::uint8_t tracks) {
+  // 480 ticks a quarter note at the default 120 beats a minute: 240 ticks are 0.25 s.
+  return Chunk("MThd", {0, format, 0, tracks, 0x01, 0xE0});
+}
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+inline const Bytes kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+
+// Three piano notes of a quarter second each, the last two in running status: 0.75 s.
+inline Bytes TuneTrack() {
+  return Chunk("MTrk", Join({{0x00, 0xC0, 0x00,                  // piano
+                              0x00, 0x90, 60, 100, 0x81, 0x70, 0x80, 60, 0,   // C
+                              0x00, 0x90, 64, 100, 0x81, 0x70, 64, 0,         // E, note-off as velocity 0
+                              0x00, 67, 100, 0x81, 0x70, 67, 0},              // G
+                             kEndOfTrack}));
+}
+
+inline Bytes TinyTune() { return Join({Header(0, 1), TuneTrack()}); }
+
+inline constexpr double kTinyTuneSeconds = 0.75;
+
+inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// UTF-8 text of a path, as the contract passes paths.
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A folder of the test's own, removed when the test ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vortamis-music-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace vortamis::testing
