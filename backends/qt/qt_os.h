@@ -6,6 +6,7 @@
 #include "form_widget.h"
 #include "form_windows.h"
 #include "platform/os.h"
+#include "window_procedures.h"
 
 namespace vortamis {
 
@@ -32,6 +33,15 @@ class QtOs : public OsFunctions {
   std::int32_t RegCloseKey(RegKeyHandle key) override;
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
+  // Window procedures, re-parenting and client areas: qt_os_windows.cpp.
+  std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
+  std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
+                              std::int32_t new_value) override;
+  std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window, std::uint32_t message,
+                               std::int32_t w_param, std::int32_t l_param) override;
+  WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
+  bool GetClientRect(WindowHandle window, RECT& rect) override;
+  WindowProcedures& Procedures() { return procedures_; }
 
   bool CursorHidden() const { return cursor_hidden_; }
 
@@ -44,6 +54,7 @@ class QtOs : public OsFunctions {
   QPointer<FormWidget> grabbing_;
   std::set<RegKeyHandle> open_keys_;
   RegKeyHandle next_key_ = 0x100;
+  WindowProcedures procedures_;
 };
 
 }  // namespace vortamis

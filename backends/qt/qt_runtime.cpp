@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/directx/software/software_directx.h"
+#include "qt_picture_box.h"
 #include "qt_window.h"
 
 namespace vortamis {
@@ -89,6 +90,19 @@ std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& sp
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
   return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds);
+}
+
+std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,
+                                                              const ControlSpec& spec,
+                                                              ControlEvents& events) {
+  const ScreenMetrics screen = Screen();
+  switch (spec.kind) {
+    case ControlKind::kPictureBox:
+      return CreateQtPictureBox(windows_, os_.Procedures(), parent, spec,
+                                screen.twips_per_pixel_x, screen.twips_per_pixel_y);
+    default:
+      return FormsRuntime::CreateNativeControl(parent, spec, events);
+  }
 }
 
 void QtRuntime::Exec() {

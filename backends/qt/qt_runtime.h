@@ -27,6 +27,8 @@ class QtRuntime : public FormsRuntime {
                                                    WindowEvents& events) override;
   OsFunctions& Os() override { return os_; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
+  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
+                                                     ControlEvents& events) override;
 
   // Runs the event loop while a form is loaded; raises what a handler raised in it.
   void Exec();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/handles.h"
+
+namespace vortamis {
+
+struct X11Size {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// The size of any window of the display, ours or another program's; nothing when no such
+// window exists. The request is checked, so a wrong id costs nothing but the answer.
+std::optional<X11Size> X11WindowSize(WindowHandle window);
+
+// Asks for a window's structure events, its destruction among them; false when there is
+// no such window.
+bool X11WatchStructure(WindowHandle window);
+
+// The atoms of the close request (WM_PROTOCOLS with WM_DELETE_WINDOW), asked for once.
+struct X11CloseAtoms {
+  std::uint32_t protocols = 0;
+  std::uint32_t delete_window = 0;
+};
+X11CloseAtoms X11InternCloseAtoms();
+
+// What an X event means to an embedded window.
+struct X11Notice {
+  enum class Kind { kNone, kDestroyed, kCloseRequest };
+  Kind kind = Kind::kNone;
+  WindowHandle window = 0;
+};
+// `xcb_event` is the event a Qt native event filter receives on X11.
+X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms);
+
+}  // namespace vortamis
