@@ -89,7 +89,7 @@ std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& sp
 }
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
-  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds);
+  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds, &music_);
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,

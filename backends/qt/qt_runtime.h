@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fluid_music.h"
 #include "form_windows.h"
 #include "platform/forms.h"
 #include "qt_display.h"
@@ -43,6 +44,7 @@ class QtRuntime : public FormsRuntime {
   FormWindows windows_;
   QtDisplay display_;
   QtOs os_;
+  FluidMusic music_;
 };
 
 }  // namespace vortamis
