@@ -8,12 +8,12 @@ namespace vortamis {
 namespace {
 
 WindowSpec Form1Spec() {
-  WindowSpec spec;
-  spec.caption = kStartCaption;
-  spec.scale = FormScale::kPixels;
-  spec.border = false;
-  spec.in_taskbar = false;
-  return spec;
+  WindowSpec layout;
+  layout.caption = kStartCaption;
+  layout.scale = FormScale::kPixels;
+  layout.border = false;
+  layout.in_taskbar = false;
+  return layout;
 }
 
 std::string UpperAscii(std::string text) {

@@ -13,48 +13,48 @@ constexpr const char* kNoFileYet = "Press button to choose";
 constexpr std::size_t kFileBufferLength = 2047;
 
 WindowSpec ConfigSpec(const ConfigPictures& pictures) {
-  WindowSpec spec;
-  spec.caption = "Configuration";
-  spec.scale = FormScale::kTwips;
-  spec.tool_window = true;
-  spec.sizable = true;
-  spec.in_taskbar = false;
-  spec.width_twips = 2580;
-  spec.height_twips = 3780;
-  spec.icon = &pictures.icon;
-  return spec;
+  WindowSpec layout;
+  layout.caption = "Configuration";
+  layout.scale = FormScale::kTwips;
+  layout.tool_window = true;
+  layout.sizable = true;
+  layout.in_taskbar = false;
+  layout.width_twips = 2580;
+  layout.height_twips = 3780;
+  layout.icon = &pictures.icon;
+  return layout;
 }
 
-ControlSpec Spec(ControlKind kind, const char* name, std::int32_t left, std::int32_t top,
+ControlSpec Place(ControlKind kind, const char* name, std::int32_t left, std::int32_t top,
                  std::int32_t width, std::int32_t height, std::string caption,
                  std::string tool_tip, std::int32_t tab_index) {
-  ControlSpec spec;
-  spec.kind = kind;
-  spec.name = name;
-  spec.left_twips = left;
-  spec.top_twips = top;
-  spec.width_twips = width;
-  spec.height_twips = height;
-  spec.caption = std::move(caption);
-  spec.tool_tip = std::move(tool_tip);
-  spec.tab_index = tab_index;
-  return spec;
+  ControlSpec layout;
+  layout.kind = kind;
+  layout.name = name;
+  layout.left_twips = left;
+  layout.top_twips = top;
+  layout.width_twips = width;
+  layout.height_twips = height;
+  layout.caption = std::move(caption);
+  layout.tool_tip = std::move(tool_tip);
+  layout.tab_index = tab_index;
+  return layout;
 }
 
-ControlSpec WithPicture(ControlSpec spec, const RgbPicture& picture, bool border) {
-  spec.picture = &picture;
-  spec.border = border;
-  return spec;
+ControlSpec WithPicture(ControlSpec layout, const RgbPicture& picture, bool border) {
+  layout.picture = &picture;
+  layout.border = border;
+  return layout;
 }
 
-ControlSpec ReadOnly(ControlSpec spec) {
-  spec.read_only = true;
-  return spec;
+ControlSpec ReadOnly(ControlSpec layout) {
+  layout.read_only = true;
+  return layout;
 }
 
-ControlSpec InArial(ControlSpec spec) {
-  spec.font = FontSpec{"Arial", 8.25, 400, false, false, false, 186};
-  return spec;
+ControlSpec InArial(ControlSpec layout) {
+  layout.font = FontSpec{"Arial", 8.25, 400, false, false, false, 186};
+  return layout;
 }
 
 // The text of a file-name buffer up to its first NUL.
@@ -64,22 +64,22 @@ std::string UpToNul(std::string_view buffer) { return std::string(buffer.substr(
 
 Config::Config(FormsRuntime& runtime, Module1& module, const ConfigPictures& pictures)
     : Form(runtime, ConfigSpec(pictures)),
-      Image1(WithPicture(Spec(ControlKind::kImage, "Image1", 120, 120, 2355, 1710, "", "", -1),
+      Image1(WithPicture(Place(ControlKind::kImage, "Image1", 120, 120, 2355, 1710, "", "", -1),
                          pictures.still, true)),
-      Check1(Spec(ControlKind::kCheckBox, "Check1", 120, 1920, 1935, 255, "&Play music",
+      Check1(Place(ControlKind::kCheckBox, "Check1", 120, 1920, 1935, 255, "&Play music",
                   "Music greatly slows down startup of the screen saver", 1)),
-      Command2(WithPicture(Spec(ControlKind::kCommandButton, "Command2", 120, 2280, 375, 375, "",
+      Command2(WithPicture(Place(ControlKind::kCommandButton, "Command2", 120, 2280, 375, 375, "",
                                 "Choose file to play", 2),
                            pictures.note, false)),
-      Text1(ReadOnly(Spec(ControlKind::kTextBox, "Text1", 600, 2350, 1815, 285, kNoFileYet,
+      Text1(ReadOnly(Place(ControlKind::kTextBox, "Text1", 600, 2350, 1815, 285, kNoFileYet,
                           "File name to play", 3))),
-      Label2(Spec(ControlKind::kLabel, "Label2", 120, 2760, 615, 255, BuildCredits().copyright, "",
+      Label2(Place(ControlKind::kLabel, "Label2", 120, 2760, 615, 255, BuildCredits().copyright, "",
                   5)),
-      Label3(Spec(ControlKind::kLabel, "Label3", 840, 2760, 1455, 255, BuildCredits().author_name,
+      Label3(Place(ControlKind::kLabel, "Label3", 840, 2760, 1455, 255, BuildCredits().author_name,
                   BuildCredits().web_page, 6)),
-      Label1(Spec(ControlKind::kLabel, "Label1", 840, 3000, 1215, 255,
+      Label1(Place(ControlKind::kLabel, "Label1", 840, 3000, 1215, 255,
                   BuildCredits().author_email, "Send me a letter", 4)),
-      Command1(InArial(Spec(ControlKind::kCommandButton, "Command1", 360, 3360, 1815, 375,
+      Command1(InArial(Place(ControlKind::kCommandButton, "Command1", 360, 3360, 1815, 375,
                             "&Close this window", "", 0))),
       module_(module),
       settings_(runtime.Settings()),

@@ -6,7 +6,7 @@
 
 namespace vortamis {
 
-Control::Control(ControlSpec spec) : spec_(std::move(spec)) {}
+Control::Control(ControlSpec layout) : spec_(std::move(layout)) {}
 
 Control::~Control() = default;
 

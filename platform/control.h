@@ -16,7 +16,7 @@ class NativeWindow;
 // their values while there is no window.
 class Control : private ControlEvents {
  public:
-  explicit Control(ControlSpec spec);
+  explicit Control(ControlSpec layout);
   ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -39,7 +39,7 @@ class Control : private ControlEvents {
   void Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
             std::int32_t height_twips);
   WindowHandle hWnd() const;
-  const ControlSpec& Spec() const { return spec_; }
+  const ControlSpec& Layout() const { return spec_; }
 
  private:
   void OnControlClick() override;

@@ -11,7 +11,7 @@ std::unique_ptr<NativeControl> FormsRuntime::CreateNativeControl(NativeWindow&, 
   throw PlatformError(error_number::kUnavailable, "No controls on this platform");
 }
 
-Form::Form(FormsRuntime& runtime, WindowSpec spec) : runtime_(runtime), spec_(std::move(spec)) {}
+Form::Form(FormsRuntime& runtime, WindowSpec layout) : runtime_(runtime), spec_(std::move(layout)) {}
 
 // The controls, members of the derived form, are gone already and took their native
 // controls with them.

@@ -90,14 +90,14 @@ class FormsRuntime {
   // Processes every pending event and returns when none is left.
   virtual void DoEvents() = 0;
 
-  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& spec,
+  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
                                                            WindowEvents& events) = 0;
   virtual OsFunctions& Os() = 0;
   // Raises when DirectX is not available.
   virtual std::unique_ptr<DirectXBackend> CreateDirectX() = 0;
   // A control on a form's window. Raises where the platform offers no controls yet.
   virtual std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent,
-                                                             const ControlSpec& spec,
+                                                             const ControlSpec& layout,
                                                              ControlEvents& events);
   // Null where the platform has no settings store yet: every read then gives the
   // caller's default and every write fails.
@@ -124,7 +124,7 @@ inline constexpr std::int16_t vbFormCode = 1;
 // each form; the cancel flags are true when -1.
 class Form : private WindowEvents {
  public:
-  Form(FormsRuntime& runtime, WindowSpec spec);
+  Form(FormsRuntime& runtime, WindowSpec layout);
   virtual ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;

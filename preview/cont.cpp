@@ -6,29 +6,29 @@ namespace vortamis {
 namespace {
 
 WindowSpec ContSpec() {
-  WindowSpec spec;
-  spec.caption = "Form2";
-  spec.scale = FormScale::kTwips;
-  spec.border = false;
-  spec.in_taskbar = false;
-  spec.left_twips = 3825;
-  spec.top_twips = 1590;
-  spec.width_twips = 4680;
-  spec.height_twips = 3195;
-  return spec;
+  WindowSpec layout;
+  layout.caption = "Form2";
+  layout.scale = FormScale::kTwips;
+  layout.border = false;
+  layout.in_taskbar = false;
+  layout.left_twips = 3825;
+  layout.top_twips = 1590;
+  layout.width_twips = 4680;
+  layout.height_twips = 3195;
+  return layout;
 }
 
 ControlSpec Picture1Spec(const RgbPicture& still_picture) {
-  ControlSpec spec;
-  spec.kind = ControlKind::kPictureBox;
-  spec.name = "Picture1";
-  spec.left_twips = 360;
-  spec.top_twips = 240;
-  spec.width_twips = 2295;
-  spec.height_twips = 1575;
-  spec.black_background = true;
-  spec.picture = &still_picture;
-  return spec;
+  ControlSpec layout;
+  layout.kind = ControlKind::kPictureBox;
+  layout.name = "Picture1";
+  layout.left_twips = 360;
+  layout.top_twips = 240;
+  layout.width_twips = 2295;
+  layout.height_twips = 1575;
+  layout.black_background = true;
+  layout.picture = &still_picture;
+  return layout;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace vortamis {
 
 NullControl::NullControl(NullRuntime& runtime, const ControlSpec& control_spec,
                          ControlEvents& events, WindowHandle handle)
-    : spec(control_spec), text(control_spec.caption), runtime_(runtime), events_(events),
+    : layout(control_spec), text(control_spec.caption), runtime_(runtime), events_(events),
       handle_(handle) {
   runtime_.controls_[handle_] = this;
 }
@@ -15,14 +15,14 @@ NullControl::~NullControl() { runtime_.controls_.erase(handle_); }
 
 void NullControl::Move(std::int32_t left, std::int32_t top, std::int32_t width,
                        std::int32_t height) {
-  spec.left_twips = left;
-  spec.top_twips = top;
-  spec.width_twips = width;
-  spec.height_twips = height;
+  layout.left_twips = left;
+  layout.top_twips = top;
+  layout.width_twips = width;
+  layout.height_twips = height;
 }
 
 void NullControl::UserClick() {
-  if (spec.kind == ControlKind::kCheckBox) value = value == 1 ? 0 : 1;
+  if (layout.kind == ControlKind::kCheckBox) value = value == 1 ? 0 : 1;
   events_.OnControlClick();
 }
 

@@ -12,7 +12,7 @@ class NullRuntime;
 // A control as a record, with the user's actions scripted.
 class NullControl : public NativeControl {
  public:
-  NullControl(NullRuntime& runtime, const ControlSpec& spec, ControlEvents& events,
+  NullControl(NullRuntime& runtime, const ControlSpec& layout, ControlEvents& events,
               WindowHandle handle);
   ~NullControl() override;
 
@@ -30,7 +30,7 @@ class NullControl : public NativeControl {
   void UserClick();   // a tick box also changes its value, as a real one does
   void UserMouseMove() { events_.OnControlMouseMove(0, 0, 1, 1); }
 
-  ControlSpec spec;
+  ControlSpec layout;
   std::string text;
   std::int32_t value = 0;
   std::int32_t fore_color = 0;

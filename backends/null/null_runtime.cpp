@@ -30,9 +30,9 @@ void NullRuntime::DoEvents() {
 
 void NullRuntime::Post(std::function<void()> event) { posted_.push_back(std::move(event)); }
 
-std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& spec,
+std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& layout,
                                                               WindowEvents& events) {
-  return std::make_unique<NullWindow>(*this, spec, events, next_handle_++);
+  return std::make_unique<NullWindow>(*this, layout, events, next_handle_++);
 }
 
 std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
@@ -48,9 +48,9 @@ std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
 }
 
 std::unique_ptr<NativeControl> NullRuntime::CreateNativeControl(NativeWindow&,
-                                                                const ControlSpec& spec,
+                                                                const ControlSpec& layout,
                                                                 ControlEvents& events) {
-  return std::make_unique<NullControl>(*this, spec, events, next_handle_++);
+  return std::make_unique<NullControl>(*this, layout, events, next_handle_++);
 }
 
 NullControl* NullRuntime::Control(WindowHandle handle) {
@@ -71,7 +71,7 @@ std::vector<NullWindow*> NullRuntime::Windows() {
 
 NullWindow::NullWindow(NullRuntime& runtime, const WindowSpec& window_spec,
                        WindowEvents& events, WindowHandle handle)
-    : spec(window_spec),
+    : layout(window_spec),
       caption(window_spec.caption),
       left_twips(window_spec.left_twips),
       top_twips(window_spec.top_twips),

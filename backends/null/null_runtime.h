@@ -38,11 +38,11 @@ class NullRuntime : public FormsRuntime {
   LocalTime Now() const override { return now; }
   void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
   void DoEvents() override;
-  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& spec,
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
                                                    WindowEvents& events) override;
   OsFunctions& Os() override { return os; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
-  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
+  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& layout,
                                                      ControlEvents& events) override;
   SettingsBackend* Settings() override { return has_settings ? &settings : nullptr; }
   NullControl* Control(WindowHandle handle);
@@ -88,7 +88,7 @@ class NullRuntime : public FormsRuntime {
 
 class NullWindow : public NativeWindow {
  public:
-  NullWindow(NullRuntime& runtime, const WindowSpec& spec, WindowEvents& events,
+  NullWindow(NullRuntime& runtime, const WindowSpec& layout, WindowEvents& events,
              WindowHandle handle);
   ~NullWindow() override;
 
@@ -104,7 +104,7 @@ class NullWindow : public NativeWindow {
   void MouseMove(float x, float y) { events_.OnMouseMove(0, 0, x, y); }
   void RequestClose() { events_.OnCloseRequest(); }
 
-  WindowSpec spec;
+  WindowSpec layout;
   std::string caption;
   bool shown = false;
   std::int32_t left_twips, top_twips, width_twips, height_twips;

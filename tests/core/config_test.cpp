@@ -76,7 +76,7 @@ TEST_F(ConfigTest, TheMusicFileIsShownWithItsEndInView) {
   Open();
   EXPECT_EQ(Native(Dialog().Text1).text, path);
   EXPECT_EQ(Native(Dialog().Text1).sel_start, static_cast<int>(path.size()));
-  EXPECT_TRUE(Native(Dialog().Text1).spec.read_only);
+  EXPECT_TRUE(Native(Dialog().Text1).layout.read_only);
 }
 
 TEST_F(ConfigTest, TheChooserConfirmsCancelsAndRemembersWithinTheProcess) {
@@ -137,7 +137,7 @@ TEST_F(ConfigTest, HoverColoursAndLinks) {
   ASSERT_EQ(runtime.os.shell_executed.size(), 2u);
   EXPECT_EQ(runtime.os.shell_executed[0].rfind("mailto:", 0), 0u);
   EXPECT_EQ(runtime.os.shell_executed[0].find("example.org") != std::string::npos, true);
-  EXPECT_EQ(runtime.os.shell_executed[1], Native(Dialog().Label3).spec.tool_tip);
+  EXPECT_EQ(runtime.os.shell_executed[1], Native(Dialog().Label3).layout.tool_tip);
 }
 
 TEST_F(ConfigTest, AFailedWriteIsToldOnceAndClosingEndsTheProgram) {
@@ -158,31 +158,31 @@ TEST_F(ConfigTest, ControlsStandWhereTheDialogPlacesThem) {
   const struct {
     Control* control;
     int left, top, width, height, tab_index;
-  } layout[] = {
+  } expected[] = {
       {&Dialog().Image1, 120, 120, 2355, 1710, -1},   {&Dialog().Check1, 120, 1920, 1935, 255, 1},
       {&Dialog().Command2, 120, 2280, 375, 375, 2},   {&Dialog().Text1, 600, 2350, 1815, 285, 3},
       {&Dialog().Label2, 120, 2760, 615, 255, 5},     {&Dialog().Label3, 840, 2760, 1455, 255, 6},
       {&Dialog().Label1, 840, 3000, 1215, 255, 4},    {&Dialog().Command1, 360, 3360, 1815, 375, 0},
   };
-  for (const auto& entry : layout) {
-    const ControlSpec& spec = Native(*entry.control).spec;
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(spec.left_twips, entry.left);
-    EXPECT_EQ(spec.top_twips, entry.top);
-    EXPECT_EQ(spec.width_twips, entry.width);
-    EXPECT_EQ(spec.height_twips, entry.height);
-    EXPECT_EQ(spec.tab_index, entry.tab_index);
+  for (const auto& entry : expected) {
+    const ControlSpec& layout = Native(*entry.control).layout;
+    SCOPED_TRACE(layout.name);
+    EXPECT_EQ(layout.left_twips, entry.left);
+    EXPECT_EQ(layout.top_twips, entry.top);
+    EXPECT_EQ(layout.width_twips, entry.width);
+    EXPECT_EQ(layout.height_twips, entry.height);
+    EXPECT_EQ(layout.tab_index, entry.tab_index);
   }
   const NullWindow& window = *runtime.Window(Dialog().hWnd());
   EXPECT_EQ(window.caption, "Configuration");
-  EXPECT_TRUE(window.spec.tool_window);
-  EXPECT_FALSE(window.spec.in_taskbar);
+  EXPECT_TRUE(window.layout.tool_window);
+  EXPECT_FALSE(window.layout.in_taskbar);
   EXPECT_TRUE(window.shown);
-  EXPECT_EQ(Native(Dialog().Command1).spec.font->name, "Arial");
-  EXPECT_EQ(Native(Dialog().Command1).spec.font->charset, 186);
-  EXPECT_EQ(Native(Dialog().Check1).spec.caption, "&Play music");
-  EXPECT_EQ(Native(Dialog().Image1).spec.picture->width, 153);
-  EXPECT_EQ(Native(Dialog().Command2).spec.picture->width, 16);
+  EXPECT_EQ(Native(Dialog().Command1).layout.font->name, "Arial");
+  EXPECT_EQ(Native(Dialog().Command1).layout.font->charset, 186);
+  EXPECT_EQ(Native(Dialog().Check1).layout.caption, "&Play music");
+  EXPECT_EQ(Native(Dialog().Image1).layout.picture->width, 153);
+  EXPECT_EQ(Native(Dialog().Command2).layout.picture->width, 16);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST(FullScreenRun, CoversTheWholeScreenAndShowsTheLoadingTexts) {
   EXPECT_EQ(window->top_twips, 0);
   EXPECT_EQ(window->width_twips, 1024 * 12);
   EXPECT_EQ(window->height_twips, 768 * 12);
-  EXPECT_FALSE(window->spec.border);
-  EXPECT_FALSE(window->spec.in_taskbar);
+  EXPECT_FALSE(window->layout.border);
+  EXPECT_FALSE(window->layout.in_taskbar);
 
   const auto& texts = saver.runtime.display.texts;
   ASSERT_GE(texts.size(), 2u);

@@ -66,7 +66,7 @@ TEST_F(PreviewTest, TheBoxTakesTheHostsClientSize) {
     fresh.command_line = "/p 1234";
     Program preview_program(fresh);
     preview_program.Start();
-    const ControlSpec& box = fresh.Control(preview_program.ContForm()->Picture1.hWnd())->spec;
+    const ControlSpec& box = fresh.Control(preview_program.ContForm()->Picture1.hWnd())->layout;
     EXPECT_EQ(box.left_twips, 0);
     EXPECT_EQ(box.top_twips, 0);
     EXPECT_EQ(box.width_twips, c.width_twips);
@@ -76,7 +76,7 @@ TEST_F(PreviewTest, TheBoxTakesTheHostsClientSize) {
   }
   // A handle that names no window leaves the box at 0 x 0.
   Open("/p 777");
-  EXPECT_EQ(runtime.Control(PictureWindow())->spec.width_twips, 0);
+  EXPECT_EQ(runtime.Control(PictureWindow())->layout.width_twips, 0);
 }
 
 TEST_F(PreviewTest, CloseTakesTheBoxBackAndEndsTheProgramOtherMessagesPassOn) {
