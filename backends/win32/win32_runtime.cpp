@@ -110,7 +110,7 @@ std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec&
 }
 
 std::unique_ptr<DirectXBackend> Win32Runtime::CreateDirectX() {
-  return std::make_unique<Win32DirectX>();
+  return std::make_unique<Win32DirectX>(&music_);
 }
 
 }  // namespace vortamis

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "dmusic_backend.h"
 #include "win32_api.h"
 #include "win32_os.h"
 
@@ -17,6 +18,7 @@ class Win32Runtime : public FormsRuntime {
 
   std::string CommandLine() const override;
   std::string ProgramFolder() const override;
+  char PathSeparator() const override { return '\\'; }
   ScreenMetrics Screen() const override;
   LocalTime Now() const override;
   void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
@@ -38,6 +40,7 @@ class Win32Runtime : public FormsRuntime {
 
   HINSTANCE instance_;
   ATOM form_class_;
+  DirectMusicSystem music_;
   Win32Os os_;
   std::exception_ptr held_error_;
 };

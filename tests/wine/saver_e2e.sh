@@ -6,6 +6,7 @@
 #               the desktop gets its own mode back
 #   directx_missing  without ddraw.dll the box says so; after it the run ends, mode untouched
 #   no_desktop  without a virtual desktop the mode cannot be set: the run ends silently
+#   music       /s with music on and a tune beside the program: the set-up ends, the web shows
 set -eu
 source "$(dirname "$0")/wine_env.sh"
 case_name=$1
@@ -119,6 +120,31 @@ case $case_name in
     grep -q 'Call user32\.MessageBoxW' "$work/run.log" && Fail "a message box was shown"
     [ -z "$(TextsDrawn "$work/run.log")" ] || Fail "drawing began although the mode was refused"
     Windows | grep -qF '("vortamis.scr"' && Fail "a window was left behind"
+    ;;
+  music)
+    # Music on (no settings: "Play" defaults to on) with a tiny tune as the Rider.mid beside
+    # the program, in a folder named outside ASCII. Whatever Wine's sound does, the set-up
+    # ends and the run goes on.
+    UseVirtualDesktop on
+    program_dir="$work/Müsik"
+    mkdir -p "$program_dir"
+    cp "$scr" "$program_dir/vortamis.scr"
+    printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\26\0\220\74\144\201\160\200\74\0\0\220\100\144\201\160\200\100\0\0\377\57\0' \
+      >"$program_dir/Rider.mid"
+    WINEDEBUG=+relay wine "$program_dir/vortamis.scr" /s 2>"$work/run.log" &
+    saver=$!
+    WaitFor 300 HasWindow "$running_caption" || Fail "no window took the caption \"$running_caption\""
+    WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
+    # The music's texts: the column's lines at y 40, 60 and 80.
+    music_texts=$(TextsDrawn "$work/run.log" |
+      awk '$1 == "00000000" && ($2 == "00000028" || $2 == "0000003c" || $2 == "00000050")')
+    case $music_texts in
+      "00000000 00000028 Initializing Sounds...") ;;  # no sound device
+      $'00000000 00000028 Initializing Sounds...\n00000000 0000003c Loading Music File...\n00000000 00000050 '*'Rider.mid') ;;
+      *) Fail "music texts: $music_texts" ;;
+    esac
+    WaitFor 50 WebShown || Fail "the run no longer shows the web"
+    kill -0 "$saver" || Fail "the run ended"
     ;;
   *)
     Fail "unknown case $case_name"
