@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "picture_fit.h"
+#include "qt_controls.h"
 #include "x11_windows.h"
 
 namespace vortamis {
@@ -30,12 +31,6 @@ std::int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
                                    ((modifiers & Qt::AltModifier) ? 4 : 0));
 }
 
-Qt::WindowFlags FlagsOf(const WindowSpec& spec) {
-  Qt::WindowFlags flags = Qt::Window;
-  if (!spec.border) flags |= Qt::FramelessWindowHint;
-  return flags;
-}
-
 }  // namespace
 
 std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
@@ -46,11 +41,12 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
 
 FormWidget::FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
                        std::int32_t twips_per_pixel)
-    : QWidget(nullptr, FlagsOf(spec)),
+    : QWidget(nullptr, FormWindowFlags(spec)),
       windows_(&windows),
       events_(&events),
       scale_(spec.scale),
       in_taskbar_(spec.in_taskbar),
+      dialog_look_(HasDialogLook(spec)),
       twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -58,6 +54,7 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvent
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
+  ApplyFormLook(*this, spec);
   setWindowTitle(QString::fromStdString(spec.caption));
   setGeometry(spec.left_twips / twips_per_pixel_, spec.top_twips / twips_per_pixel_,
               spec.width_twips / twips_per_pixel_, spec.height_twips / twips_per_pixel_);
@@ -100,10 +97,13 @@ bool FormWidget::event(QEvent* event) {
       }
       return true;
     case QEvent::MouseButtonRelease:
+      // Only the bare client area is the form's: a control's events stay the control's.
+      if (OverControl(*static_cast<QMouseEvent*>(event))) return true;
       Deliver([](WindowEvents& events) { events.OnClick(); });
       return true;
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (OverControl(*mouse)) return true;
       const QPointF position = FormPosition(mouse->position());
       const std::int16_t button = ButtonState(mouse->buttons());
       const std::int16_t shift = ShiftState(mouse->modifiers());
@@ -121,6 +121,10 @@ bool FormWidget::event(QEvent* event) {
     default:
       return QWidget::event(event);
   }
+}
+
+bool FormWidget::OverControl(const QMouseEvent& event) const {
+  return childAt(event.position().toPoint()) != nullptr;
 }
 
 QPointF FormWidget::FormPosition(QPointF window_px) const {
@@ -151,7 +155,7 @@ void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!picture_) {
-    painter.fillRect(event->rect(), Qt::black);
+    painter.fillRect(event->rect(), dialog_look_ ? palette().window() : QBrush(Qt::black));
     return;
   }
   const PictureFit fit(picture_->size(), size());

@@ -11,6 +11,7 @@
 #include "platform/forms.h"
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace vortamis {
 
@@ -50,12 +51,14 @@ class FormWidget : public QWidget {
   template <typename Handler>
   void Deliver(Handler&& handler);
   void TryGrab();
+  bool OverControl(const QMouseEvent& event) const;
   void ApplyWindowStates();
 
   FormWindows* windows_;
   WindowEvents* events_;
   FormScale scale_;
   bool in_taskbar_;
+  bool dialog_look_;
   bool stay_on_top_ = false;
   std::int32_t twips_per_pixel_;
   WindowHandle handle_ = 0;

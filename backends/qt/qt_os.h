@@ -6,6 +6,7 @@
 #include "form_widget.h"
 #include "form_windows.h"
 #include "platform/os.h"
+#include "qt_file_chooser.h"
 #include "window_procedures.h"
 
 namespace vortamis {
@@ -42,6 +43,12 @@ class QtOs : public OsFunctions {
   WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
   bool GetClientRect(WindowHandle window, RECT& rect) override;
   WindowProcedures& Procedures() { return procedures_; }
+  // The file chooser and links: qt_file_chooser.cpp. Tests answer the chooser themselves.
+  std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) override;
+  std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
+                             const std::string& file, const std::string& parameters,
+                             const std::string& directory, std::int32_t show_command) override;
+  void SetFileChooser(FileChooser chooser) { file_chooser_ = std::move(chooser); }
 
   bool CursorHidden() const { return cursor_hidden_; }
 
@@ -55,6 +62,7 @@ class QtOs : public OsFunctions {
   std::set<RegKeyHandle> open_keys_;
   RegKeyHandle next_key_ = 0x100;
   WindowProcedures procedures_;
+  FileChooser file_chooser_ = RunFileDialog;
 };
 
 }  // namespace vortamis

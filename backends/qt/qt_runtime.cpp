@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/directx/software/software_directx.h"
+#include "qt_controls.h"
 #include "qt_picture_box.h"
 #include "qt_window.h"
 
@@ -101,7 +102,8 @@ std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& pare
       return CreateQtPictureBox(windows_, os_.Procedures(), parent, spec,
                                 screen.twips_per_pixel_x, screen.twips_per_pixel_y);
     default:
-      return FormsRuntime::CreateNativeControl(parent, spec, events);
+      return CreateQtControl(windows_, parent, spec, events, screen.twips_per_pixel_x,
+                             screen.twips_per_pixel_y);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "qt_display.h"
 #include "qt_os.h"
+#include "qt_settings.h"
 
 namespace vortamis {
 
@@ -30,6 +31,7 @@ class QtRuntime : public FormsRuntime {
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
   std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
                                                      ControlEvents& events) override;
+  SettingsBackend* Settings() override { return &settings_; }
 
   // Runs the event loop while a form is loaded; raises what a handler raised in it.
   void Exec();
@@ -45,6 +47,7 @@ class QtRuntime : public FormsRuntime {
   QtDisplay display_;
   QtOs os_;
   FluidMusic music_;
+  QtSettings settings_{QtSettings::DefaultFolder()};
 };
 
 }  // namespace vortamis
