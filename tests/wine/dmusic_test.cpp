@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "dmusic_backend.h"
+#include "tiny_midi.h"
+
+namespace vortamis {
+namespace {
+
+using namespace vortamis::testing;
+
+// The loader under Wine's DirectMusic: damaged files never reach it, a whole file loads
+// from a folder named outside ASCII.
+TEST(DirectMusicLoader, LoadsWholeStandardMidiFilesOnly) {
+  TempFolder folder;
+  DirectMusicSystem music;
+  auto loader = music.DirectMusicLoaderCreate();
+  loader->SetSearchDirectory(Utf8(folder.Path()));
+
+  const auto odd_folder = folder.Path() / u8"Müsik 蜘蛛";
+  std::filesystem::create_directory(odd_folder);
+  const std::string tune = Utf8(odd_folder / u8"Rider – ça.mid");
+  WriteFile(std::filesystem::path(odd_folder / u8"Rider – ça.mid"), TinyTune());
+  auto segment = loader->LoadSegment(tune);
+  ASSERT_NE(segment, nullptr);
+  segment->SetStandardMidiFile();
+
+  const Bytes whole = TinyTune();
+  const auto cut = folder.Path() / "cut.mid";
+  WriteFile(cut, Bytes(whole.begin(), whole.end() - 3));
+  const auto text = folder.Path() / "notes.mid";
+  WriteFile(text, Bytes{'n', 'o', 't', 'e', 's', '\r', '\n'});
+  for (const std::string& path : {std::string(), Utf8(folder.Path() / "missing.mid"),
+                                  Utf8(folder.Path()), Utf8(cut), Utf8(text)}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(loader->LoadSegment(path), PlatformError);
+  }
+}
+
+}  // namespace
+}  // namespace vortamis
