@@ -199,8 +199,6 @@ void FormWidget::SetInputGrab(bool grab) {
   if (grab) {
     TryGrab();
   } else if (QWindow* window = windowHandle()) {
-    releaseKeyboard();
-    releaseMouse();
     window->setKeyboardGrabEnabled(false);
     window->setMouseGrabEnabled(false);
   }
@@ -210,8 +208,8 @@ void FormWidget::TryGrab() {
   if (!grab_wanted_) return;
   QWindow* window = windowHandle();
   if (!window || !isVisible()) return;  // taken when the window is shown
-  grabKeyboard();
-  grabMouse();
+  // The window's grab only: a widget grab would route every key to this widget, and the
+  // password prompt inside the window must get its keys without the grab moving.
   // The server refuses a grab until the window is mapped: try again shortly.
   if (!window->setKeyboardGrabEnabled(true) || !window->setMouseGrabEnabled(true)) {
     QTimer::singleShot(kGrabRetryMs, this, [this] { TryGrab(); });

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "password_dialogs.h"
 #include "x11_windows.h"
 
 namespace vortamis {
@@ -81,11 +82,12 @@ std::int32_t QtOs::RegOpenKeyExA(RegKeyHandle root, const std::string& sub_key, 
   return ERROR_SUCCESS;
 }
 
-std::int32_t QtOs::RegQueryValueExA(RegKeyHandle key, const std::string&, std::uint32_t&,
-                                    std::uint8_t*, std::uint32_t&) {
+std::int32_t QtOs::RegQueryValueExA(RegKeyHandle key, const std::string& value_name,
+                                    std::uint32_t& type, std::uint8_t* data,
+                                    std::uint32_t& size) {
   if (!open_keys_.contains(key)) return kErrorInvalidHandle;
-  // The password value gets its source with the password store.
-  return ERROR_FILE_NOT_FOUND;
+  if (!SameTextIgnoringCase(value_name, "ScreenSaveUsePassword")) return ERROR_FILE_NOT_FOUND;
+  return QueryUsePassword(password_store_, type, data, size);
 }
 
 std::int32_t QtOs::RegCloseKey(RegKeyHandle key) {
@@ -94,7 +96,11 @@ std::int32_t QtOs::RegCloseKey(RegKeyHandle key) {
 
 std::int32_t QtOs::PwdChangePasswordA(const std::string&, WindowHandle, std::uint32_t,
                                       std::uint32_t) {
-  return ERROR_CALL_NOT_IMPLEMENTED;
+  return ChangePassword(password_store_);
+}
+
+std::int32_t QtOs::VerifyScreenSavePwd(WindowHandle window) {
+  return VerifyPassword(password_store_, windows_.Find(window)) ? 1 : 0;
 }
 
 }  // namespace vortamis

@@ -5,6 +5,7 @@
 
 #include "form_widget.h"
 #include "form_windows.h"
+#include "password_store.h"
 #include "platform/os.h"
 #include "qt_file_chooser.h"
 #include "window_procedures.h"
@@ -34,6 +35,7 @@ class QtOs : public OsFunctions {
   std::int32_t RegCloseKey(RegKeyHandle key) override;
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
+  std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
   // Window procedures, re-parenting and client areas: qt_os_windows.cpp.
   std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
   std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
@@ -62,6 +64,8 @@ class QtOs : public OsFunctions {
   std::set<RegKeyHandle> open_keys_;
   RegKeyHandle next_key_ = 0x100;
   WindowProcedures procedures_;
+  // The folder is taken from the environment when the runtime starts.
+  PasswordStore password_store_{PasswordStore::DefaultFolder()};
   FileChooser file_chooser_ = RunFileDialog;
 };
 

@@ -72,7 +72,6 @@ TEST_F(QtOsTest, ReportsTheFamilyThatGuardsItsOwnDesktop) {
   info.dwOSVersionInfoSize = sizeof info;
   ASSERT_TRUE(os.GetVersionExA(info));
   EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_WINDOWS);
-  EXPECT_EQ(os.PwdChangePasswordA("SCRSAVE", 0, 0, 0), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 TEST_F(QtOsTest, TopmostKeepsTheWindowsHandle) {

@@ -1,0 +1,385 @@
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "form_widget.h"
+#include "password_dialogs.h"
+#include "password_store.h"
+#include "qt_runtime.h"
+
+namespace vortamis {
+namespace {
+
+constexpr const char* kRightPassword = "spider-web 7";
+constexpr const char* kOtherPassword = "another one";
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 0777;
+}
+
+// A runtime whose password store lives in a folder of the test's own.
+class PasswordTest : public ::testing::Test {
+ protected:
+  PasswordTest() {
+    previous_config_ = qgetenv("XDG_CONFIG_HOME");
+    had_config_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    // "/s": the saver runs whenever a test starts the program.
+    runtime_ = std::make_unique<QtRuntime>(std::vector<std::string>{"/s"});
+    ClearPendingQuit();
+  }
+  ~PasswordTest() override {
+    runtime_.reset();
+    if (had_config_) {
+      qputenv("XDG_CONFIG_HOME", previous_config_);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  // Unloading the last form asks the application to quit; with no loop running, that
+  // request stays pending and would end the next dialog's loop at once. An exec clears it.
+  static void ClearPendingQuit() {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
+
+  std::filesystem::path Folder() const { return config_.path().toStdString() + "/vortamis"; }
+  PasswordStore Store() const { return PasswordStore(Folder()); }
+  OsFunctions& Os() { return runtime_->Os(); }
+
+  // "1" while a password counts as set, empty while the value is absent.
+  std::string UsePasswordValue() {
+    RegKeyHandle key = 0;
+    EXPECT_EQ(Os().RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key),
+              ERROR_SUCCESS);
+    std::uint8_t data[16] = {};
+    std::uint32_t type = 0;
+    std::uint32_t size = sizeof data;
+    const std::int32_t result = Os().RegQueryValueExA(key, "ScreenSaveUsePassword", type, data, size);
+    Os().RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+      EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+      return {};
+    }
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 2u);
+    return std::string(reinterpret_cast<const char*>(data), size - 1);
+  }
+
+  QTemporaryDir config_;
+  QByteArray previous_config_;
+  bool had_config_ = false;
+  std::unique_ptr<QtRuntime> runtime_;
+};
+
+TEST_F(PasswordTest, OnlyAHashIsStoredPrivatelyAndTheRegistryValueFollowsIt) {
+  PasswordStore store = Store();
+  EXPECT_EQ(store.CurrentState(), PasswordStore::State::kNone);
+  EXPECT_EQ(UsePasswordValue(), "");
+  EXPECT_FALSE(store.Matches(""));
+
+  store.Replace(kRightPassword);
+  const std::string stored = ReadFile(store.File());
+  EXPECT_EQ(stored.find(kRightPassword), std::string::npos);
+  EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << "not an Argon2id hash";
+  EXPECT_EQ(ModeOf(store.File()), 0600u);
+  EXPECT_EQ(ModeOf(Folder()), 0700u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1)
+      << "a temporary file was left behind";
+  EXPECT_TRUE(store.Matches(kRightPassword));
+  EXPECT_FALSE(store.Matches(kOtherPassword));
+  EXPECT_FALSE(store.Matches(""));
+  EXPECT_EQ(UsePasswordValue(), "1");
+
+  // The registry's size protocol: no buffer asks for the size, a short one is refused.
+  RegKeyHandle key = 0;
+  ASSERT_EQ(Os().RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key),
+            ERROR_SUCCESS);
+  std::uint32_t type = 0;
+  std::uint32_t size = 0;
+  EXPECT_EQ(Os().RegQueryValueExA(key, "screensaveusepassword", type, nullptr, size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(size, 2u);
+  std::uint8_t one_byte[1] = {};
+  size = 1;
+  EXPECT_EQ(Os().RegQueryValueExA(key, "ScreenSaveUsePassword", type, one_byte, size),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(Os().RegQueryValueExA(key, "ScreenSaveActive", type, one_byte, size),
+            ERROR_FILE_NOT_FOUND);
+  Os().RegCloseKey(key);
+
+  store.Replace(kOtherPassword);  // replaced, not appended
+  EXPECT_FALSE(store.Matches(kRightPassword));
+  EXPECT_TRUE(store.Matches(kOtherPassword));
+
+  store.Replace("");
+  EXPECT_FALSE(std::filesystem::exists(store.File()));
+  EXPECT_EQ(store.CurrentState(), PasswordStore::State::kNone);
+  EXPECT_EQ(UsePasswordValue(), "");
+}
+
+TEST_F(PasswordTest, ABrokenFileKeepsTheSaverLocked) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path& file)> spoil;
+  } cases[] = {
+      {"not a hash", [](const auto& file) { std::ofstream(file) << "hunter2\n"; }},
+      {"a cut hash",
+       [](const auto& file) {
+         const std::string hash = ReadFile(file);
+         std::ofstream(file) << hash.substr(0, hash.size() / 2);
+       }},
+      {"writable by others", [](const auto& file) { ::chmod(file.c_str(), 0666); }},
+      {"a folder in its place",
+       [](const auto& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }},
+      {"unreadable", [](const auto& file) { ::chmod(file.c_str(), 0); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Folder());
+    PasswordStore store = Store();
+    store.Replace(kRightPassword);
+    c.spoil(store.File());
+    if (std::string(c.what) == "unreadable" && ::access(store.File().c_str(), R_OK) == 0) {
+      continue;  // running as root reads it anyway
+    }
+    EXPECT_EQ(store.CurrentState(), PasswordStore::State::kUnreadable) << c.what;
+    EXPECT_FALSE(store.Matches(kRightPassword)) << c.what;
+    EXPECT_FALSE(store.Matches("")) << c.what;
+    EXPECT_EQ(UsePasswordValue(), "1") << c.what;
+
+    PasswordChangeDialog dialog(store);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("old_password"), nullptr) << c.what;
+    EXPECT_TRUE(dialog.findChild<QLabel*>("message")->text().contains("cannot be read"))
+        << c.what;
+  }
+}
+
+// One try at the change dialog: the three fields, then OK.
+struct Try {
+  const char* old_password;
+  const char* new_password;
+  const char* confirmation;
+};
+
+TEST_F(PasswordTest, TheChangeDialogChangesOnlyWhatItIsToldConsistently) {
+  const struct {
+    const char* what;
+    const char* before;  // nullptr: no password
+    std::vector<Try> tries;
+    std::int32_t result;  // 0: changed; otherwise cancelled after the tries
+    const char* after;    // nullptr: no password
+    const char* last_message;
+  } cases[] = {
+      {"first password", nullptr, {{"", kRightPassword, kRightPassword}}, 0, kRightPassword, ""},
+      {"mismatch", nullptr, {{"", kRightPassword, kOtherPassword}}, 1, nullptr, "differ"},
+      {"wrong old password", kRightPassword, {{kOtherPassword, kOtherPassword, kOtherPassword}}, 1, kRightPassword, "old password is wrong"},
+      {"right old password", kRightPassword, {{kRightPassword, kOtherPassword, kOtherPassword}}, 0, kOtherPassword, ""},
+      {"a second try after a wrong one", kRightPassword,
+       {{kOtherPassword, kOtherPassword, kOtherPassword}, {kRightPassword, kOtherPassword, kOtherPassword}}, 0, kOtherPassword, ""},
+      {"empty new password", kRightPassword, {{kRightPassword, "", ""}}, 0, nullptr, ""},
+      {"cancelled", kRightPassword, {}, 1, kRightPassword, ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Folder());
+    PasswordStore store = Store();
+    if (c.before) store.Replace(c.before);
+    QString last_message;
+    bool fields_emptied = true;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* old_field = dialog->findChild<QLineEdit*>("old_password");
+      auto* new_field = dialog->findChild<QLineEdit*>("new_password");
+      auto* confirm_field = dialog->findChild<QLineEdit*>("confirm_password");
+      EXPECT_EQ(old_field != nullptr, c.before != nullptr) << c.what;
+      EXPECT_EQ(new_field->echoMode(), QLineEdit::Password);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      for (const Try& t : c.tries) {
+        if (old_field) QTest::keyClicks(old_field, t.old_password);
+        QTest::keyClicks(new_field, t.new_password);
+        QTest::keyClicks(confirm_field, t.confirmation);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        last_message = dialog->findChild<QLabel*>("message")->text();
+        fields_emptied = fields_emptied && new_field->text().isEmpty() &&
+                         confirm_field->text().isEmpty() && (!old_field || old_field->text().isEmpty());
+      }
+      if (dialog->isVisible()) buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    const std::int32_t result = Os().PwdChangePasswordA("SCRSAVE", 0, 0, 0);
+    EXPECT_EQ(result == 0, c.result == 0) << c.what;
+    EXPECT_TRUE(fields_emptied) << c.what;
+    EXPECT_TRUE(last_message.contains(c.last_message)) << c.what << ": " << last_message.toStdString();
+    if (c.after) {
+      EXPECT_TRUE(store.Matches(c.after)) << c.what;
+      EXPECT_EQ(UsePasswordValue(), "1") << c.what;
+    } else {
+      EXPECT_EQ(store.CurrentState(), PasswordStore::State::kNone) << c.what;
+      EXPECT_EQ(UsePasswordValue(), "") << c.what;
+    }
+  }
+}
+
+// The whole saver on the Qt backend. The offscreen screen is 800 x 800, so the picture is
+// scaled by 1.25 between bars of 100 pixels above and below: every mouse position is
+// converted on its way to the form.
+class SaverRunTest : public PasswordTest {
+ protected:
+  // Runs "/s"; `input` is raised once the run has started. True when the input ended it.
+  bool RunWith(const std::function<void(FormWidget&)>& input) {
+    Program program(*runtime_);
+    bool ended_by_input = false;
+    QTimer::singleShot(0, [&] {
+      Form1& form = program.MainForm();
+      FormWidget* widget = runtime_->Windows().Find(form.hWnd());
+      ASSERT_NE(widget, nullptr);
+      EXPECT_EQ(widget->size(), QSize(800, 800));
+      input(*widget);
+      QCoreApplication::processEvents();
+      ended_by_input = form.Running == kFalse;
+      form.Running = kFalse;
+    });
+    program.Start();
+    EXPECT_EQ(runtime_->LoadedForms(), 0);
+    ClearPendingQuit();
+    return ended_by_input;
+  }
+};
+
+TEST_F(SaverRunTest, MouseMovesCountInPicturePixelsOfTheScaledWindow) {
+  const struct {
+    const char* what;
+    std::vector<QPoint> window_px;
+    bool stops;
+  } cases[] = {
+      {"the first move only records", {{125, 225}}, false},
+      {"24 window pixels are 20 picture pixels", {{125, 225}, {137, 237}}, false},
+      {"21 picture pixels", {{125, 225}, {139, 238}}, true},
+      {"21 the other way", {{125, 225}, {99, 225}}, true},
+      {"a long move along equal sums", {{125, 225}, {25, 325}, {225, 125}, {0, 350}}, false},
+      {"the centre re-records", {{125, 225}, {400, 400}, {425, 400}}, false},
+      {"beyond the re-recorded centre", {{125, 225}, {400, 400}, {426, 400}}, true},
+  };
+  for (const auto& c : cases) {
+    const bool stopped = RunWith([&](FormWidget& widget) {
+      for (const QPoint& position : c.window_px) QTest::mouseMove(&widget, position);
+    });
+    EXPECT_EQ(stopped, c.stops) << c.what;
+  }
+}
+
+TEST_F(SaverRunTest, WithoutAPasswordAClickOrACharacterEndsTheRun) {
+  EXPECT_TRUE(RunWith([](FormWidget& widget) { QTest::mouseClick(&widget, Qt::LeftButton); }));
+  EXPECT_TRUE(RunWith([](FormWidget& widget) { QTest::keyClick(&widget, Qt::Key_Q); }));
+  EXPECT_FALSE(RunWith([](FormWidget& widget) { QTest::keyClick(&widget, Qt::Key_Shift); }));
+}
+
+TEST_F(SaverRunTest, ThePromptEndsTheRunOnlyWithTheRightPassword) {
+  enum class Answer { kRight, kWrong, kEscape, kCancel };
+  const struct {
+    const char* what;
+    Answer answer;
+    bool stops;
+  } cases[] = {
+      {"right password", Answer::kRight, true},
+      {"wrong password", Answer::kWrong, false},
+      {"Escape", Answer::kEscape, false},
+      {"Cancel", Answer::kCancel, false},
+  };
+  Store().Replace(kRightPassword);
+  for (const auto& c : cases) {
+    int prompts_open = 0;
+    bool cursor_shown = false;
+    bool cursor_hidden_after = false;
+    QString message;
+    const bool stopped = RunWith([&](FormWidget& saver) {
+      // The prompt's own loop runs this; it acts in two steps so that the stop requests
+      // made in the first are handled before the prompts are counted in the second.
+      bool requests_sent = false;
+      QTimer poll;
+      poll.setInterval(5);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto prompts = saver.findChildren<QWidget*>("password_prompt");
+        if (prompts.empty()) return;
+        if (!requests_sent) {
+          requests_sent = true;
+          QTest::mouseClick(&saver, Qt::LeftButton, {}, QPoint(5, 5));
+          QTest::keyClick(&saver, Qt::Key_X);
+          QTest::mouseMove(&saver, QPoint(700, 700));
+          return;
+        }
+        poll.stop();
+        prompts_open = static_cast<int>(prompts.size());
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursor_shown = cursor && cursor->shape() == Qt::ArrowCursor;
+        // Any prompt too many is sent away first, so that a fault cannot hang the test.
+        for (int i = 0; i + 1 < prompts_open; ++i) {
+          QTest::keyClick(prompts[i]->findChild<QLineEdit*>("password"), Qt::Key_Escape);
+        }
+        QWidget* prompt = prompts.back();
+        auto* field = prompt->findChild<QLineEdit*>("password");
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        switch (c.answer) {
+          case Answer::kRight:
+          case Answer::kWrong:
+            QTest::keyClicks(field, c.answer == Answer::kRight ? kRightPassword : kOtherPassword);
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+          case Answer::kEscape:
+            QTest::keyClicks(field, kRightPassword);
+            QTest::keyClick(field, Qt::Key_Escape);
+            break;
+          case Answer::kCancel:
+            QTest::keyClicks(field, kRightPassword);
+            prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            break;
+        }
+        message = prompt->findChild<QLabel*>("message")->text();
+      });
+      poll.start();
+      QTest::mouseMove(&saver, QPoint(125, 225));
+      QTest::mouseMove(&saver, QPoint(300, 400));  // beyond the margin: the prompt opens
+      QCoreApplication::processEvents();
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      cursor_hidden_after = cursor && cursor->shape() == Qt::BlankCursor;
+      EXPECT_FALSE(poll.isActive()) << "no prompt opened";
+    });
+    EXPECT_EQ(stopped, c.stops) << c.what;
+    EXPECT_EQ(prompts_open, 1) << c.what;
+    EXPECT_TRUE(cursor_shown) << c.what;
+    EXPECT_TRUE(cursor_hidden_after) << c.what;
+    EXPECT_EQ(message.contains("Wrong password"), c.answer == Answer::kWrong) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vortamis
