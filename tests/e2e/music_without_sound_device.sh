@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# "vortamis /s" with music on (no settings: "Play" defaults to on) and a tune beside the
-# program, on a machine without a sound device: the run goes on, shows the web, says nothing.
+# "vortamis /s" with music on and a tune chosen, on a machine without a sound device: the
+# run goes on, shows the web, says nothing.
 # Usage: music_without_sound_device.sh VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS
 VORTAMIS=$1 SCREEN_SHOWS_PICTURE=$2 WEB_CANVAS=$3
 source "$(dirname "$0")/xsession.sh"
 start_xvfb
 
-# The program's folder, named outside ASCII, with a tiny tune as its Rider.mid.
+# A folder named outside ASCII with a tiny tune.
 program_dir="$work_dir/Müsik 蜘蛛"
 mkdir -p "$program_dir"
 cp "$VORTAMIS" "$program_dir/vortamis"
@@ -17,6 +17,8 @@ printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\26\0\220\74\144\201\160\200\74\0\0\
 # machine has: ALSA without a configuration, a sound server that does not exist.
 export XDG_CONFIG_HOME="$work_dir/config"
 mkdir -p "$XDG_CONFIG_HOME"
+printf '[Settings]\nPlay=True\nMusic%%20File=%s\n' "$program_dir/Rider.mid" \
+  >"$XDG_CONFIG_HOME/Vortamis Screen Saver.conf"
 : >"$work_dir/asound.conf"
 export ALSA_CONFIG_PATH="$work_dir/asound.conf"
 export PULSE_SERVER="unix:$work_dir/no-sound-server"
