@@ -138,16 +138,20 @@ QPointF FormWidget::FormPosition(QPointF window_px) const {
 
 void FormWidget::ShowPicture(const QImage* picture) {
   picture_ = picture;
+  scaler_ = PictureScaler();  // a new picture is scaled afresh
   update();
 }
 
 void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
   if (!picture_ || !isVisible()) return;
   const PictureFit fit(picture_->size(), size());
+  scaler_.Scaled(*picture_, fit.Target().size());
   QRegion region;
   for (const RECT& rect : picture_rects) {
-    region += fit.PictureToWindow(
+    const QRect window_rect = fit.PictureToWindow(
         QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+    scaler_.Update(*picture_, window_rect.translated(-fit.Target().topLeft()));
+    region += window_rect;
   }
   if (!region.isEmpty()) repaint(region);
 }
@@ -162,11 +166,9 @@ void FormWidget::paintEvent(QPaintEvent* event) {
   for (const QRect& bar : event->region().subtracted(fit.Target())) {
     painter.fillRect(bar, Qt::black);
   }
-  // The whole picture is drawn through each clip, so every window pixel samples the
-  // picture the same way whichever rectangle repaints it.
+  const QImage& scaled = scaler_.Scaled(*picture_, fit.Target().size());
   for (const QRect& part : event->region().intersected(fit.Target())) {
-    painter.setClipRect(part);
-    painter.drawImage(fit.Target(), *picture_);
+    painter.drawImage(part.topLeft(), scaled, part.translated(-fit.Target().topLeft()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "picture_scaler.h"
 #include "form_windows.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
@@ -64,6 +65,7 @@ class FormWidget : public QWidget {
   WindowHandle handle_ = 0;
   std::int32_t event_depth_ = 0;
   const QImage* picture_ = nullptr;
+  PictureScaler scaler_;
   bool grab_wanted_ = false;
 };
 
