@@ -32,6 +32,9 @@ class FormWidget : public QWidget {
   // From here on the widget raises no events and is no longer one of the forms.
   void Detach();
   bool InEvent() const { return event_depth_ > 0; }
+  // Around a handler that a control of the form runs: the form then outlives the event.
+  void BeginControlEvent() { ++event_depth_; }
+  void EndControlEvent() { --event_depth_; }
 
   // The picture shown scaled with its aspect kept, or black when null.
   void ShowPicture(const QImage* picture);

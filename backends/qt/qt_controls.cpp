@@ -17,6 +17,7 @@
 #include <map>
 #include <vector>
 
+#include "form_widget.h"
 #include "platform/error.h"
 #include "qt_window.h"
 
@@ -119,7 +120,9 @@ class QtControl : public NativeControl {
         widget_(widget),
         events_(events),
         twips_per_pixel_x_(twips_per_pixel_x > 0 ? twips_per_pixel_x : 15),
-        twips_per_pixel_y_(twips_per_pixel_y > 0 ? twips_per_pixel_y : 15) {
+        twips_per_pixel_y_(twips_per_pixel_y > 0 ? twips_per_pixel_y : 15),
+        form_(dynamic_cast<FormWidget*>(widget->parentWidget())) {
+    widget_->setObjectName(QString::fromStdString(spec.name));
     Move(spec.left_twips, spec.top_twips, spec.width_twips, spec.height_twips);
     if (!spec.tool_tip.empty()) widget_->setToolTip(QString::fromStdString(spec.tool_tip));
     if (spec.font) {
@@ -138,6 +141,7 @@ class QtControl : public NativeControl {
   }
 
   ~QtControl() override {
+    *alive_ = false;
     if (!widget_) return;
     widget_->disconnect();
     if (auto* label = dynamic_cast<EventLabel*>(widget_.data())) {
@@ -223,16 +227,22 @@ class QtControl : public NativeControl {
   WindowHandle Handle() const override { return 0; }
 
   // Runs a handler of the form; what it raises ends the program once Qt has returned.
+  // The handler may unload the form, and so end this control and the form's window.
   template <typename Handler>
   void Deliver(Handler&& handler) {
+    const std::shared_ptr<bool> alive = alive_;
+    const QPointer<FormWidget> form = form_;
+    FormWindows& windows = windows_;
     ++delivering_;
+    if (form) form->BeginControlEvent();
     try {
       handler(events_);
     } catch (...) {
-      windows_.ParkError(std::current_exception());
+      windows.ParkError(std::current_exception());
       QCoreApplication::exit(1);
     }
-    --delivering_;
+    if (form) form->EndControlEvent();
+    if (*alive) --delivering_;
   }
 
   void DeliverMove(const QMouseEvent& event) {
@@ -251,6 +261,8 @@ class QtControl : public NativeControl {
   std::int32_t twips_per_pixel_x_;
   std::int32_t twips_per_pixel_y_;
   std::int32_t delivering_ = 0;
+  QPointer<FormWidget> form_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 QWidget& FormWidgetOf(NativeWindow& parent) {

@@ -48,14 +48,15 @@ std::optional<std::string> QtSettings::Read(const std::string& application,
 void QtSettings::Write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) {
   QSettings settings(FilePath(application), QSettings::IniFormat);
-  // A damaged file is left as it is rather than replaced by what could be read of it.
-  CheckStatus(settings, "read");
+  if (settings.status() == QSettings::AccessError) CheckStatus(settings, "read");
   settings.beginGroup(QString::fromStdString(section));
   settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
   settings.endGroup();
-  // The file is replaced whole or not at all, so a failure here changes nothing.
+  // The file is replaced whole or not at all, so a failure here changes nothing. A damaged
+  // file is replaced too: what could be read of it, with the new value; its format error
+  // stays in the status, so only an access error is a failed write.
   settings.sync();
-  CheckStatus(settings, "written");
+  if (settings.status() == QSettings::AccessError) CheckStatus(settings, "written");
 }
 
 }  // namespace vortamis

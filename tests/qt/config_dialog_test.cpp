@@ -1,0 +1,290 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "config/settings_store.h"
+#include "form_widget.h"
+#include "qt_runtime.h"
+
+namespace vortamis {
+namespace {
+
+// The program started with the configuration switch on the Qt runtime, its store in a
+// folder of its own.
+class ConfigDialogTest : public ::testing::Test {
+ protected:
+  ConfigDialogTest() { qputenv("XDG_CONFIG_HOME", folder.path().toUtf8()); }
+  ~ConfigDialogTest() override {
+    Close();
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  // The last unload asks Qt's event loop to end; one round of it takes that back, or every
+  // modal loop of the next test would end at once.
+  void Close() {
+    program.reset();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
+
+  QString StorePath() const { return folder.path() + "/" + kApplicationName + ".conf"; }
+  void Seed(const QByteArray& text) {
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QByteArray StoreBytes() const {
+    QFile file(StorePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // What another process reading the store sees now.
+  std::optional<QString> Stored(const char* key) const {
+    const QSettings settings(StorePath(), QSettings::IniFormat);
+    const QString name = QString(kSettingsSection) + "/" + key;
+    if (!settings.contains(name)) return std::nullopt;
+    return settings.value(name).toString();
+  }
+
+  void Open() {
+    runtime = std::make_unique<QtRuntime>(std::vector<std::string>{"/c"});
+    os().SetFileChooser([this](const FileChooserRequest& request) {
+      requests.push_back(request);
+      std::optional<FileChooserAnswer> answer;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+      }
+      return answer;
+    });
+    program = std::make_unique<Program>(*runtime);
+    program->Start();
+    ASSERT_NE(program->ConfigForm(), nullptr);
+  }
+  QtOs& os() { return dynamic_cast<QtOs&>(runtime->Os()); }
+  FormWidget* Form() { return runtime->Windows().Find(program->ConfigForm()->hWnd()); }
+  template <typename Widget = QWidget>
+  Widget* Child(const char* name) {
+    return Form()->findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
+  }
+  static void MoveOver(QWidget* widget, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(QPointF(position)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+  static QColor TextColor(QWidget* label) { return label->palette().color(QPalette::WindowText); }
+
+  QTemporaryDir folder;
+  std::unique_ptr<QtRuntime> runtime;
+  std::unique_ptr<Program> program;
+  std::vector<FileChooserRequest> requests;
+  std::vector<FileChooserAnswer> answers;
+};
+
+TEST_F(ConfigDialogTest, LoadingSetsTheBoxFromPlayAndWritesOnlyATick) {
+  const struct {
+    const char* seeded;  // the store file as found; empty: none
+    Qt::CheckState box;
+    const char* play_afterwards;
+    bool file_rewritten;
+  } cases[] = {
+      {"", Qt::Checked, "True", true},
+      // The blanks around '=' would not survive a rewrite: they show that nothing was written.
+      {"[Settings]\nPlay = False\n", Qt::Unchecked, "False", false},
+      {"[Settings]\nPlay = false\n", Qt::Checked, "True", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seeded);
+    QFile::remove(StorePath());
+    if (*c.seeded) Seed(c.seeded);
+    Open();
+    EXPECT_EQ(Child<QCheckBox>("Check1")->checkState(), c.box);
+    EXPECT_EQ(Stored(kPlayKey), QString(c.play_afterwards));
+    EXPECT_EQ(StoreBytes() != QByteArray(c.seeded), c.file_rewritten);
+    EXPECT_EQ(Child<QLineEdit>("Text1")->text(), "Press button to choose");
+    EXPECT_EQ(Stored(kMusicFileKey), std::nullopt) << "display text only";
+    Close();
+  }
+}
+
+TEST_F(ConfigDialogTest, EveryChangeOfTheBoxIsStoredAtOnce) {
+  Open();
+  auto* box = Child<QCheckBox>("Check1");
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(Stored(kPlayKey), QString("False"));
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(Stored(kPlayKey), QString("True"));
+  // The access key ticks the same box.
+  Form()->show();
+  QApplication::setActiveWindow(Form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
+  QTest::keyClick(Child("Command1"), Qt::Key_P, Qt::AltModifier);
+  // The access key presses the box as a click would, released a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isChecked(); }));
+  EXPECT_EQ(Stored(kPlayKey), QString("False"));
+}
+
+TEST_F(ConfigDialogTest, TheChooserKeepsItsFileAndFilterAndCancelChangesNothing) {
+  const QString path = folder.path() + "/a rather long folder name/with music/in it/Rider.mid";
+  Open();
+  auto* text = Child<QLineEdit>("Text1");
+  auto* button = Child<QPushButton>("Command2");
+
+  QTest::mouseClick(button, Qt::LeftButton);  // no answer: cancelled
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(text->text(), "Press button to choose");
+  EXPECT_EQ(Stored(kMusicFileKey), std::nullopt);
+  const FileChooserRequest& first = requests[0];
+  EXPECT_EQ(first.title, "Choose music file");
+  EXPECT_EQ(first.name_filters, (QStringList{"Midi files (*.mid) (*.mid)", "All Files (*.*) (*)"}));
+  EXPECT_EQ(first.filter_index, 0);
+  EXPECT_EQ(first.folder, QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(first.file_name, "");
+  EXPECT_TRUE(first.existing_only);
+  EXPECT_EQ(first.owner, Form());
+
+  answers.push_back({path, 1});
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(text->text(), path);
+  EXPECT_EQ(text->cursorPosition(), path.size());
+  EXPECT_FALSE(text->hasSelectedText());
+  EXPECT_EQ(Stored(kMusicFileKey), path);
+
+  QTest::mouseClick(button, Qt::LeftButton);  // cancelled again
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].file_name, path);
+  EXPECT_EQ(requests[2].filter_index, 1);
+  EXPECT_EQ(text->text(), path);
+  EXPECT_EQ(Stored(kMusicFileKey), path);
+}
+
+TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
+  ASSERT_EQ(runtime, nullptr);
+  Open();
+  ASSERT_EQ(runtime->Screen().twips_per_pixel_x, 15);
+  EXPECT_EQ(Form()->size(), QSize(172, 252));
+  const struct {
+    const char* name;
+    QRect pixels;
+  } cases[] = {
+      {"Image1", {8, 8, 157, 114}},   {"Check1", {8, 128, 129, 17}},
+      {"Command2", {8, 152, 25, 25}}, {"Text1", {40, 157, 121, 19}},
+      {"Label2", {8, 184, 41, 17}},   {"Label3", {56, 184, 97, 17}},
+      {"Label1", {56, 200, 81, 17}},  {"Command1", {24, 224, 121, 25}},
+  };
+  Form()->resize(300, 120);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Child(c.name), nullptr);
+    EXPECT_EQ(Child(c.name)->geometry(), c.pixels);
+  }
+  EXPECT_TRUE(Form()->windowFlags().testFlag(Qt::Tool));
+  EXPECT_TRUE(Form()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(Form()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(Form()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(Form()->windowIcon().isNull());
+  EXPECT_EQ(Form()->windowTitle(), "Configuration");
+}
+
+TEST_F(ConfigDialogTest, TextsTipsAndFontsAreTheDialogs) {
+  Open();
+  const struct {
+    const char* name;
+    const char* tool_tip;
+  } cases[] = {
+      {"Check1", "Music greatly slows down startup of the screen saver"},
+      {"Command2", "Choose file to play"},
+      {"Text1", "File name to play"},
+      {"Label1", "Send me a letter"},
+      {"Command1", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Child(c.name)->toolTip(), c.tool_tip) << c.name;
+  const QFont font = Child("Command1")->font();
+  EXPECT_EQ(font.family(), "Arial");
+  EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
+  EXPECT_EQ(font.weight(), QFont::Normal);
+  EXPECT_EQ(Child("Check1")->font(), QApplication::font(Child("Check1")));
+  EXPECT_TRUE(Child<QLineEdit>("Text1")->isReadOnly());
+  EXPECT_EQ(Child<QPushButton>("Command2")->text(), "");
+  EXPECT_EQ(Child<QPushButton>("Command2")->iconSize(), QSize(16, 16));
+  EXPECT_EQ(Child<QPushButton>("Command1")->text(), "&Close this window");
+}
+
+TEST_F(ConfigDialogTest, FocusGoesCommand1CheckCommand2TextAndEnterPressesTheFocusedButton) {
+  Open();
+  Form()->show();
+  QApplication::setActiveWindow(Form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
+  std::vector<QString> order;
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget()->objectName());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"Command1", "Check1", "Command2", "Text1", "Command1"}));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(runtime->LoadedForms(), 1) << "Escape does nothing";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(runtime->LoadedForms(), 0) << "Command1 closed the dialog";
+}
+
+TEST_F(ConfigDialogTest, LinkLabelsTurnBlueUnderThePointerUntilTheBareFormIsCrossed) {
+  Open();
+  const QColor black(0, 0, 0);
+  const QColor blue(0, 0, 255);
+  QWidget* label1 = Child("Label1");
+  QWidget* label3 = Child("Label3");
+  const struct {
+    QWidget* over;
+    QColor label1;
+    QColor label3;
+  } steps[] = {
+      {label1, blue, black}, {Child("Check1"), blue, black}, {label3, black, blue},
+      {Child("Image1"), black, blue}, {nullptr, black, black},
+  };
+  for (const auto& step : steps) {
+    if (step.over) {
+      MoveOver(step.over, {2, 2});
+    } else {
+      MoveOver(Form(), {170, 250});  // a corner no control covers
+    }
+    EXPECT_EQ(TextColor(label1), step.label1);
+    EXPECT_EQ(TextColor(label3), step.label3);
+  }
+}
+
+TEST_F(ConfigDialogTest, AChoiceThatCannotBeStoredIsToldOnce) {
+  Open();
+  // The store's file becomes a folder: nothing can be written there any more.
+  ASSERT_TRUE(QFile::remove(StorePath()));
+  ASSERT_TRUE(QDir().mkdir(StorePath()));
+  int boxes = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+        ++boxes;
+        box->accept();
+      }
+    }
+  });
+  closer.start(10);
+  QTest::mouseClick(Child("Check1"), Qt::LeftButton);
+  QTest::mouseClick(Child("Check1"), Qt::LeftButton);
+  EXPECT_EQ(boxes, 1);
+}
+
+}  // namespace
+}  // namespace vortamis
