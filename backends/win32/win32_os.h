@@ -1,6 +1,7 @@
 #pragma once
 
 #include "win32_api.h"
+#include "win32_window_procedures.h"
 
 namespace vortamis {
 
@@ -25,6 +26,18 @@ class Win32Os : public OsFunctions {
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
+  // Window procedures, re-parenting and client areas: win32_os_windows.cpp.
+  std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
+  std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
+                              std::int32_t new_value) override;
+  std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window, std::uint32_t message,
+                               std::int32_t w_param, std::int32_t l_param) override;
+  WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
+  bool GetClientRect(WindowHandle window, RECT& rect) override;
+  Win32WindowProcedures& Procedures() { return procedures_; }
+
+ private:
+  Win32WindowProcedures procedures_;
 };
 
 inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }

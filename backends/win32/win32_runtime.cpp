@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "ddraw_backend.h"
 #include "text.h"
+#include "win32_picture_box.h"
 #include "win32_window.h"
 
 namespace vortamis {
@@ -20,6 +21,7 @@ Win32Runtime::Win32Runtime(HINSTANCE instance)
   if (form_class_ == 0) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "RegisterClassExW failed");
   }
+  os_.Procedures().HoldErrorsIn(held_error_);
 }
 
 Win32Runtime::~Win32Runtime() { UnregisterClassW(MAKEINTATOM(form_class_), instance_); }
@@ -107,6 +109,17 @@ std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec&
                                                                WindowEvents& events) {
   return std::make_unique<Win32Window>(instance_, form_class_, spec, events, Screen(),
                                        held_error_);
+}
+
+std::unique_ptr<NativeControl> Win32Runtime::CreateNativeControl(NativeWindow& parent,
+                                                                 const ControlSpec& spec,
+                                                                 ControlEvents& events) {
+  switch (spec.kind) {
+    case ControlKind::kPictureBox:
+      return std::make_unique<Win32PictureBox>(ToHwnd(parent.Handle()), spec, Screen());
+    default:
+      return FormsRuntime::CreateNativeControl(parent, spec, events);
+  }
 }
 
 std::unique_ptr<DirectXBackend> Win32Runtime::CreateDirectX() {

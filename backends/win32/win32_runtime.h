@@ -27,6 +27,8 @@ class Win32Runtime : public FormsRuntime {
                                                    WindowEvents& events) override;
   OsFunctions& Os() override { return os_; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
+  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
+                                                     ControlEvents& events) override;
 
   // Waits for and dispatches messages while any form is loaded.
   void RunMessageLoop();
