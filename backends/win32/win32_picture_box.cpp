@@ -134,6 +134,11 @@ LRESULT CALLBACK Win32PictureBox::WindowProc(HWND window, UINT message, WPARAM w
     case WM_PAINT:
       self->Paint();
       return 0;
+    case WM_DESTROY:
+      // Our own destruction comes without `self`: this one is the host taking its
+      // children down with it.
+      if (self->host_ != nullptr) PostQuitMessage(0);
+      return 0;
     case WM_TIMER:
       if (w_param == kHostWatchTimer && self->host_ != nullptr && !IsWindow(self->host_)) {
         KillTimer(window, kHostWatchTimer);

@@ -9,8 +9,8 @@ namespace vortamis {
 
 // The picture box: a child window of its form that paints the picture at its own size
 // from the top-left corner on black. Placed into another program's window, it watches that
-// window: when it is gone, or was never there, the program ends, as the picture has
-// nowhere left to show.
+// window: when it is gone or takes the box down with it, or was never there, the program
+// ends, as the picture has nowhere left to show.
 class Win32PictureBox : public NativeControl {
  public:
   Win32PictureBox(HWND form, const ControlSpec& spec, const ScreenMetrics& screen);
