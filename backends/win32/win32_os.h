@@ -35,6 +35,11 @@ class Win32Os : public OsFunctions {
   WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
   bool GetClientRect(WindowHandle window, RECT& rect) override;
   Win32WindowProcedures& Procedures() { return procedures_; }
+  // The file chooser and links: win32_file_chooser.cpp.
+  std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) override;
+  std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
+                             const std::string& file, const std::string& parameters,
+                             const std::string& directory, std::int32_t show_command) override;
 
  private:
   Win32WindowProcedures procedures_;

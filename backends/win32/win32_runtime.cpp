@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "ddraw_backend.h"
 #include "text.h"
+#include "win32_controls.h"
 #include "win32_picture_box.h"
 #include "win32_window.h"
 
@@ -94,6 +95,12 @@ void Win32Runtime::RunMessageLoop() {
 void Win32Runtime::OnLastFormUnloaded() { PostQuitMessage(0); }
 
 void Win32Runtime::Dispatch(const MSG& message) {
+  // Tab, Enter and access keys move between a form's controls first.
+  MSG dialog_message = message;
+  if (TakeDialogMessage(dialog_message)) {
+    RaiseHeldError();
+    return;
+  }
   TranslateMessage(&message);
   DispatchMessageW(&message);
   RaiseHeldError();
@@ -118,7 +125,7 @@ std::unique_ptr<NativeControl> Win32Runtime::CreateNativeControl(NativeWindow& p
     case ControlKind::kPictureBox:
       return std::make_unique<Win32PictureBox>(ToHwnd(parent.Handle()), spec, Screen());
     default:
-      return FormsRuntime::CreateNativeControl(parent, spec, events);
+      return CreateWin32Control(ToHwnd(parent.Handle()), spec, events, Screen(), held_error_);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "dmusic_backend.h"
 #include "win32_api.h"
 #include "win32_os.h"
+#include "win32_settings.h"
 
 namespace vortamis {
 
@@ -29,6 +30,7 @@ class Win32Runtime : public FormsRuntime {
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
   std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
                                                      ControlEvents& events) override;
+  SettingsBackend* Settings() override { return &settings_; }
 
   // Waits for and dispatches messages while any form is loaded.
   void RunMessageLoop();
@@ -44,6 +46,7 @@ class Win32Runtime : public FormsRuntime {
   ATOM form_class_;
   DirectMusicSystem music_;
   Win32Os os_;
+  Win32Settings settings_;
   std::exception_ptr held_error_;
 };
 

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "text.h"
+#include "win32_controls.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -49,20 +50,21 @@ Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& 
       scale_(spec.scale),
       border_(spec.border),
       screen_(screen) {
-  const DWORD style = spec.border ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
-                                  : WS_POPUP;
-  const DWORD ex_style = spec.in_taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  const DWORD style = FormStyle(spec);
+  const DWORD ex_style = FormExStyle(spec);
+  const SIZE size = FormOuterSize(spec, ToPixels(spec.width_twips, screen.twips_per_pixel_x),
+                                  ToPixels(spec.height_twips, screen.twips_per_pixel_y));
   window_ = CreateWindowExW(
       ex_style, MAKEINTATOM(form_class), Utf8ToWide(spec.caption).c_str(), style,
       ToPixels(spec.left_twips, screen.twips_per_pixel_x),
       ToPixels(spec.top_twips, screen.twips_per_pixel_y),
-      ToPixels(spec.width_twips, screen.twips_per_pixel_x),
-      ToPixels(spec.height_twips, screen.twips_per_pixel_y), nullptr, nullptr, instance, nullptr);
+      size.cx, size.cy, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::WindowProc));
+  ApplyFormIcon(window_, spec);
 }
 
 Win32Window::~Win32Window() {
