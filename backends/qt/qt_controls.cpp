@@ -133,6 +133,11 @@ class QtControl : public NativeControl {
       font.setUnderline(spec.font->underline);
       font.setStrikeOut(spec.font->strikeout);
       widget_->setFont(font);
+    } else {
+      // The boxes are sized for an 8-point dialog font; the desktop's is often larger.
+      QFont font = widget_->font();
+      font.setPointSizeF(std::min(font.pointSizeF(), 8.0));
+      widget_->setFont(font);
     }
     if (spec.tab_index < 0) widget_->setFocusPolicy(Qt::NoFocus);
     widget_->setProperty(kTabIndexProperty, spec.tab_index);
