@@ -39,14 +39,14 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
   return static_cast<std::int16_t>(text.front().unicode());
 }
 
-FormWidget::FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
                        std::int32_t twips_per_pixel)
-    : QWidget(nullptr, FormWindowFlags(spec)),
+    : QWidget(nullptr, FormWindowFlags(layout)),
       windows_(&windows),
       events_(&events),
-      scale_(spec.scale),
-      in_taskbar_(spec.in_taskbar),
-      dialog_look_(HasDialogLook(spec)),
+      scale_(layout.scale),
+      in_taskbar_(layout.in_taskbar),
+      dialog_look_(HasDialogLook(layout)),
       twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -54,10 +54,10 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvent
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
-  ApplyFormLook(*this, spec);
-  setWindowTitle(QString::fromStdString(spec.caption));
-  setGeometry(spec.left_twips / twips_per_pixel_, spec.top_twips / twips_per_pixel_,
-              spec.width_twips / twips_per_pixel_, spec.height_twips / twips_per_pixel_);
+  ApplyFormLook(*this, layout);
+  setWindowTitle(QString::fromStdString(layout.caption));
+  setGeometry(layout.left_twips / twips_per_pixel_, layout.top_twips / twips_per_pixel_,
+              layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
   // The handle is the X11 window id, so the native window exists from the load on.
   handle_ = static_cast<WindowHandle>(winId());
   windows_->Add(handle_, this);

@@ -24,7 +24,7 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event);
 // shows the display's picture scaled into itself.
 class FormWidget : public QWidget {
  public:
-  FormWidget(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+  FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
              std::int32_t twips_per_pixel);
   ~FormWidget() override;
 

@@ -114,7 +114,7 @@ void OrderFocusChain(QWidget& form) {
 
 class QtControl : public NativeControl {
  public:
-  QtControl(FormWindows& windows, QWidget* widget, const ControlSpec& spec, ControlEvents& events,
+  QtControl(FormWindows& windows, QWidget* widget, const ControlSpec& layout, ControlEvents& events,
             std::int32_t twips_per_pixel_x, std::int32_t twips_per_pixel_y)
       : windows_(windows),
         widget_(widget),
@@ -122,16 +122,16 @@ class QtControl : public NativeControl {
         twips_per_pixel_x_(twips_per_pixel_x > 0 ? twips_per_pixel_x : 15),
         twips_per_pixel_y_(twips_per_pixel_y > 0 ? twips_per_pixel_y : 15),
         form_(dynamic_cast<FormWidget*>(widget->parentWidget())) {
-    widget_->setObjectName(QString::fromStdString(spec.name));
-    Move(spec.left_twips, spec.top_twips, spec.width_twips, spec.height_twips);
-    if (!spec.tool_tip.empty()) widget_->setToolTip(QString::fromStdString(spec.tool_tip));
-    if (spec.font) {
-      QFont font(QString::fromStdString(spec.font->name));
-      font.setPointSizeF(spec.font->size_points);
-      font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.font->weight, 1, 1000)));
-      font.setItalic(spec.font->italic);
-      font.setUnderline(spec.font->underline);
-      font.setStrikeOut(spec.font->strikeout);
+    widget_->setObjectName(QString::fromStdString(layout.name));
+    Move(layout.left_twips, layout.top_twips, layout.width_twips, layout.height_twips);
+    if (!layout.tool_tip.empty()) widget_->setToolTip(QString::fromStdString(layout.tool_tip));
+    if (layout.font) {
+      QFont font(QString::fromStdString(layout.font->name));
+      font.setPointSizeF(layout.font->size_points);
+      font.setWeight(static_cast<QFont::Weight>(std::clamp(layout.font->weight, 1, 1000)));
+      font.setItalic(layout.font->italic);
+      font.setUnderline(layout.font->underline);
+      font.setStrikeOut(layout.font->strikeout);
       widget_->setFont(font);
     } else {
       // The boxes are sized for an 8-point dialog font; the desktop's is often larger.
@@ -139,8 +139,8 @@ class QtControl : public NativeControl {
       font.setPointSizeF(std::min(font.pointSizeF(), 8.0));
       widget_->setFont(font);
     }
-    if (spec.tab_index < 0) widget_->setFocusPolicy(Qt::NoFocus);
-    widget_->setProperty(kTabIndexProperty, spec.tab_index);
+    if (layout.tab_index < 0) widget_->setFocusPolicy(Qt::NoFocus);
+    widget_->setProperty(kTabIndexProperty, layout.tab_index);
     widget_->show();
     if (QWidget* form = widget_->parentWidget()) OrderFocusChain(*form);
   }
@@ -278,9 +278,9 @@ QWidget& FormWidgetOf(NativeWindow& parent) {
   return *window->Widget();
 }
 
-QWidget* MakeWidget(QWidget& form, const ControlSpec& spec) {
-  const QString caption = QString::fromStdString(spec.caption);
-  switch (spec.kind) {
+QWidget* MakeWidget(QWidget& form, const ControlSpec& layout) {
+  const QString caption = QString::fromStdString(layout.caption);
+  switch (layout.kind) {
     case ControlKind::kLabel: {
       auto* label = new EventLabel(caption, &form);
       label->setMouseTracking(true);
@@ -290,15 +290,15 @@ QWidget* MakeWidget(QWidget& form, const ControlSpec& spec) {
     }
     case ControlKind::kTextBox: {
       auto* line = new QLineEdit(caption, &form);
-      line->setReadOnly(spec.read_only);
+      line->setReadOnly(layout.read_only);
       return line;
     }
     case ControlKind::kCheckBox:
       return new QCheckBox(caption, &form);
     case ControlKind::kCommandButton: {
       auto* button = new QPushButton(&form);
-      if (spec.picture) {
-        const QImage image = ToQImage(*spec.picture);
+      if (layout.picture) {
+        const QImage image = ToQImage(*layout.picture);
         button->setIcon(QIcon(QPixmap::fromImage(image)));
         button->setIconSize(image.size());
       } else {
@@ -309,8 +309,8 @@ QWidget* MakeWidget(QWidget& form, const ControlSpec& spec) {
       return button;
     }
     case ControlKind::kImage: {
-      auto* frame = new PictureFrame(&form, spec.picture ? ToQImage(*spec.picture) : QImage());
-      frame->setFrameStyle(spec.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+      auto* frame = new PictureFrame(&form, layout.picture ? ToQImage(*layout.picture) : QImage());
+      frame->setFrameStyle(layout.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
       frame->setLineWidth(1);
       frame->setFocusPolicy(Qt::NoFocus);
       return frame;
@@ -343,11 +343,11 @@ int TwipsToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
 }
 
 std::unique_ptr<NativeControl> CreateQtControl(FormWindows& windows, NativeWindow& parent,
-                                               const ControlSpec& spec, ControlEvents& events,
+                                               const ControlSpec& layout, ControlEvents& events,
                                                std::int32_t twips_per_pixel_x,
                                                std::int32_t twips_per_pixel_y) {
-  QWidget* widget = MakeWidget(FormWidgetOf(parent), spec);
-  auto control = std::make_unique<QtControl>(windows, widget, spec, events, twips_per_pixel_x,
+  QWidget* widget = MakeWidget(FormWidgetOf(parent), layout);
+  auto control = std::make_unique<QtControl>(windows, widget, layout, events, twips_per_pixel_x,
                                              twips_per_pixel_y);
   QtControl* raw = control.get();
   if (auto* label = dynamic_cast<EventLabel*>(widget)) {
@@ -361,20 +361,20 @@ std::unique_ptr<NativeControl> CreateQtControl(FormWindows& windows, NativeWindo
   return control;
 }
 
-Qt::WindowFlags FormWindowFlags(const WindowSpec& spec) {
+Qt::WindowFlags FormWindowFlags(const WindowSpec& layout) {
   Qt::WindowFlags flags = Qt::Window;
-  if (!spec.border) flags |= Qt::FramelessWindowHint;
-  if (spec.tool_window) {
+  if (!layout.border) flags |= Qt::FramelessWindowHint;
+  if (layout.tool_window) {
     flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   }
   return flags;
 }
 
-bool HasDialogLook(const WindowSpec& spec) { return spec.tool_window; }
+bool HasDialogLook(const WindowSpec& layout) { return layout.tool_window; }
 
-void ApplyFormLook(QWidget& form, const WindowSpec& spec) {
-  if (spec.icon) form.setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*spec.icon))));
-  if (HasDialogLook(spec)) form.setPalette(QApplication::palette(&form));
+void ApplyFormLook(QWidget& form, const WindowSpec& layout) {
+  if (layout.icon) form.setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*layout.icon))));
+  if (HasDialogLook(layout)) form.setPalette(QApplication::palette(&form));
 }
 
 }  // namespace vortamis

@@ -72,11 +72,11 @@ void PaintPictureBox(QPainter& painter, const QImage& picture, QSize box_px) {
 }
 
 QtPictureBox::QtPictureBox(FormWindows& windows, WindowProcedures& procedures,
-                           QWindow& form_window, const ControlSpec& spec,
+                           QWindow& form_window, const ControlSpec& layout,
                            std::int32_t twips_per_pixel_x, std::int32_t twips_per_pixel_y)
     : windows_(windows),
       procedures_(procedures),
-      picture_(ImageOf(spec.picture)),
+      picture_(ImageOf(layout.picture)),
       twips_per_pixel_x_(twips_per_pixel_x > 0 ? twips_per_pixel_x : 15),
       twips_per_pixel_y_(twips_per_pixel_y > 0 ? twips_per_pixel_y : 15),
       form_window_(&form_window),
@@ -87,7 +87,7 @@ QtPictureBox::QtPictureBox(FormWindows& windows, WindowProcedures& procedures,
   handle_ = static_cast<WindowHandle>(window_->winId());
   procedures_.AddWindow(handle_, *this);
   filter_ = std::make_unique<PictureBoxEventFilter>(*this);
-  Move(spec.left_twips, spec.top_twips, spec.width_twips, spec.height_twips);
+  Move(layout.left_twips, layout.top_twips, layout.width_twips, layout.height_twips);
 }
 
 QtPictureBox::~QtPictureBox() {
@@ -200,13 +200,13 @@ RECT QtPictureBox::ClientRect() const {
 
 std::unique_ptr<NativeControl> CreateQtPictureBox(FormWindows& windows,
                                                   WindowProcedures& procedures,
-                                                  NativeWindow& parent, const ControlSpec& spec,
+                                                  NativeWindow& parent, const ControlSpec& layout,
                                                   std::int32_t twips_per_pixel_x,
                                                   std::int32_t twips_per_pixel_y) {
   auto* form = dynamic_cast<QtWindow*>(&parent);
   QWindow* form_window = form && form->Widget() ? form->Widget()->windowHandle() : nullptr;
   if (!form_window) throw PlatformError(error_number::kUnavailable, "No window for the picture box");
-  return std::make_unique<QtPictureBox>(windows, procedures, *form_window, spec,
+  return std::make_unique<QtPictureBox>(windows, procedures, *form_window, layout,
                                         twips_per_pixel_x, twips_per_pixel_y);
 }
 

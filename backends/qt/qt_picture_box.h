@@ -32,7 +32,7 @@ void PaintPictureBox(QPainter& painter, const QImage& picture, QSize box_px);
 class QtPictureBox : public NativeControl, private ProcedureWindow {
  public:
   QtPictureBox(FormWindows& windows, WindowProcedures& procedures, QWindow& form_window,
-               const ControlSpec& spec, std::int32_t twips_per_pixel_x,
+               const ControlSpec& layout, std::int32_t twips_per_pixel_x,
                std::int32_t twips_per_pixel_y);
   ~QtPictureBox() override;
 
@@ -85,7 +85,7 @@ class QtPictureBox : public NativeControl, private ProcedureWindow {
 // The picture box of a form of the Qt runtime.
 std::unique_ptr<NativeControl> CreateQtPictureBox(FormWindows& windows,
                                                   WindowProcedures& procedures,
-                                                  NativeWindow& parent, const ControlSpec& spec,
+                                                  NativeWindow& parent, const ControlSpec& layout,
                                                   std::int32_t twips_per_pixel_x,
                                                   std::int32_t twips_per_pixel_y);
 

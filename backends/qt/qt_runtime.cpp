@@ -84,9 +84,9 @@ void QtRuntime::DoEvents() {
   windows_.RethrowParked();
 }
 
-std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& spec,
+std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& layout,
                                                             WindowEvents& events) {
-  return std::make_unique<QtWindow>(windows_, spec, events, Screen().twips_per_pixel_x);
+  return std::make_unique<QtWindow>(windows_, layout, events, Screen().twips_per_pixel_x);
 }
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
@@ -94,15 +94,15 @@ std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,
-                                                              const ControlSpec& spec,
+                                                              const ControlSpec& layout,
                                                               ControlEvents& events) {
   const ScreenMetrics screen = Screen();
-  switch (spec.kind) {
+  switch (layout.kind) {
     case ControlKind::kPictureBox:
-      return CreateQtPictureBox(windows_, os_.Procedures(), parent, spec,
+      return CreateQtPictureBox(windows_, os_.Procedures(), parent, layout,
                                 screen.twips_per_pixel_x, screen.twips_per_pixel_y);
     default:
-      return CreateQtControl(windows_, parent, spec, events, screen.twips_per_pixel_x,
+      return CreateQtControl(windows_, parent, layout, events, screen.twips_per_pixel_x,
                              screen.twips_per_pixel_y);
   }
 }

@@ -25,11 +25,11 @@ class QtRuntime : public FormsRuntime {
   LocalTime Now() const override;
   void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
   void DoEvents() override;
-  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& spec,
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
                                                    WindowEvents& events) override;
   OsFunctions& Os() override { return os_; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
-  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& spec,
+  std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& layout,
                                                      ControlEvents& events) override;
   SettingsBackend* Settings() override { return &settings_; }
 

@@ -2,9 +2,9 @@
 
 namespace vortamis {
 
-QtWindow::QtWindow(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+QtWindow::QtWindow(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
                    std::int32_t twips_per_pixel)
-    : widget_(new FormWidget(windows, spec, events, twips_per_pixel)),
+    : widget_(new FormWidget(windows, layout, events, twips_per_pixel)),
       handle_(widget_->Handle()),
       twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {}
 

@@ -10,7 +10,7 @@ namespace vortamis {
 // A form's native window on Qt.
 class QtWindow : public NativeWindow {
  public:
-  QtWindow(FormWindows& windows, const WindowSpec& spec, WindowEvents& events,
+  QtWindow(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
            std::int32_t twips_per_pixel);
   // Safe from inside one of the window's own events: the widget then goes once Qt has
   // finished with that event.

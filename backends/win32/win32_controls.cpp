@@ -73,8 +73,8 @@ HICON MakeIcon(const RgbPicture& picture) {
   return icon;
 }
 
-HFONT MakeFont(const std::optional<FontSpec>& spec) {
-  if (!spec) {
+HFONT MakeFont(const std::optional<FontSpec>& layout) {
+  if (!layout) {
     // The platform's dialog font: the message font of the non-client metrics.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -86,11 +86,11 @@ HFONT MakeFont(const std::optional<FontSpec>& spec) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  const int height = -static_cast<int>(std::lround(spec->size_points * dpi / kPointsPerInch));
-  return CreateFontW(height, 0, 0, 0, spec->weight, spec->italic, spec->underline,
-                     spec->strikeout, static_cast<DWORD>(spec->charset), OUT_DEFAULT_PRECIS,
+  const int height = -static_cast<int>(std::lround(layout->size_points * dpi / kPointsPerInch));
+  return CreateFontW(height, 0, 0, 0, layout->weight, layout->italic, layout->underline,
+                     layout->strikeout, static_cast<DWORD>(layout->charset), OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                     Utf8ToWide(spec->name).c_str());
+                     Utf8ToWide(layout->name).c_str());
 }
 
 // The form's children in the order of their tab indices; those that take no focus last.
@@ -111,20 +111,20 @@ void OrderChildren(HWND form) {
 
 class Win32Control : public NativeControl {
  public:
-  Win32Control(HWND form, const ControlSpec& spec, ControlEvents& events,
+  Win32Control(HWND form, const ControlSpec& layout, ControlEvents& events,
                const ScreenMetrics& screen, std::exception_ptr& held_error)
-      : form_(form), kind_(spec.kind), events_(events), screen_(screen), held_error_(held_error) {
+      : form_(form), kind_(layout.kind), events_(events), screen_(screen), held_error_(held_error) {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE));
     DWORD style = WS_CHILD | WS_VISIBLE;
     const wchar_t* window_class = L"STATIC";
-    std::wstring text = Utf8ToWide(spec.caption);
-    switch (spec.kind) {
+    std::wstring text = Utf8ToWide(layout.caption);
+    switch (layout.kind) {
       case ControlKind::kLabel:
         style |= SS_NOTIFY | SS_LEFT;
         break;
       case ControlKind::kTextBox:
         window_class = L"EDIT";
-        style |= WS_BORDER | ES_AUTOHSCROLL | (spec.read_only ? ES_READONLY : 0);
+        style |= WS_BORDER | ES_AUTOHSCROLL | (layout.read_only ? ES_READONLY : 0);
         break;
       case ControlKind::kCheckBox:
         window_class = L"BUTTON";
@@ -132,43 +132,43 @@ class Win32Control : public NativeControl {
         break;
       case ControlKind::kCommandButton:
         window_class = L"BUTTON";
-        style |= BS_PUSHBUTTON | (spec.picture ? BS_ICON : 0);
+        style |= BS_PUSHBUTTON | (layout.picture ? BS_ICON : 0);
         break;
       case ControlKind::kImage:
-        style |= SS_OWNERDRAW | (spec.border ? WS_BORDER : 0);
+        style |= SS_OWNERDRAW | (layout.border ? WS_BORDER : 0);
         text.clear();
         break;
       case ControlKind::kPictureBox:
         throw PlatformError(error_number::kUnavailable, "Picture boxes are made elsewhere");
     }
-    if (spec.tab_index >= 0 && spec.kind != ControlKind::kLabel &&
-        spec.kind != ControlKind::kImage) {
+    if (layout.tab_index >= 0 && layout.kind != ControlKind::kLabel &&
+        layout.kind != ControlKind::kImage) {
       style |= WS_TABSTOP;
     }
     window_ = CreateWindowExW(0, window_class, text.c_str(), style,
-                              ToPixels(spec.left_twips, screen.twips_per_pixel_x),
-                              ToPixels(spec.top_twips, screen.twips_per_pixel_y),
-                              ToPixels(spec.width_twips, screen.twips_per_pixel_x),
-                              ToPixels(spec.height_twips, screen.twips_per_pixel_y), form,
+                              ToPixels(layout.left_twips, screen.twips_per_pixel_x),
+                              ToPixels(layout.top_twips, screen.twips_per_pixel_y),
+                              ToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                              ToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
                               nullptr, instance, nullptr);
     if (window_ == nullptr) {
       throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
     }
-    SetPropW(window_, kTabIndexProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(spec.tab_index + 1)));
+    SetPropW(window_, kTabIndexProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(layout.tab_index + 1)));
     SetPropW(form, kHasControlsProperty, reinterpret_cast<HANDLE>(1));
-    font_ = MakeFont(spec.font);
+    font_ = MakeFont(layout.font);
     if (font_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (spec.picture && spec.kind == ControlKind::kCommandButton) {
-      icon_ = MakeIcon(*spec.picture);
+    if (layout.picture && layout.kind == ControlKind::kCommandButton) {
+      icon_ = MakeIcon(*layout.picture);
       SendMessageW(window_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
-    } else if (spec.picture) {
-      picture_ = *spec.picture;
+    } else if (layout.picture) {
+      picture_ = *layout.picture;
     }
     SetWindowSubclass(form_, &Win32Control::FormProc, reinterpret_cast<UINT_PTR>(this),
                       reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(window_, &Win32Control::OwnProc, reinterpret_cast<UINT_PTR>(this),
                       reinterpret_cast<DWORD_PTR>(this));
-    if (!spec.tool_tip.empty()) AddToolTip(instance, Utf8ToWide(spec.tool_tip));
+    if (!layout.tool_tip.empty()) AddToolTip(instance, Utf8ToWide(layout.tool_tip));
     OrderChildren(form_);
   }
 
@@ -384,11 +384,11 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 
 }  // namespace
 
-std::unique_ptr<NativeControl> CreateWin32Control(HWND form, const ControlSpec& spec,
+std::unique_ptr<NativeControl> CreateWin32Control(HWND form, const ControlSpec& layout,
                                                   ControlEvents& events,
                                                   const ScreenMetrics& screen,
                                                   std::exception_ptr& held_error) {
-  return std::make_unique<Win32Control>(form, spec, events, screen, held_error);
+  return std::make_unique<Win32Control>(form, layout, events, screen, held_error);
 }
 
 bool TakeDialogMessage(MSG& message) {
@@ -398,27 +398,27 @@ bool TakeDialogMessage(MSG& message) {
   return IsDialogMessageW(root, &message) != FALSE;
 }
 
-DWORD FormStyle(const WindowSpec& spec) {
-  if (!spec.border) return WS_POPUP;
-  if (spec.tool_window) return WS_CAPTION | WS_SYSMENU | (spec.sizable ? WS_THICKFRAME : 0);
+DWORD FormStyle(const WindowSpec& layout) {
+  if (!layout.border) return WS_POPUP;
+  if (layout.tool_window) return WS_CAPTION | WS_SYSMENU | (layout.sizable ? WS_THICKFRAME : 0);
   return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 }
 
-DWORD FormExStyle(const WindowSpec& spec) {
-  return spec.in_taskbar && !spec.tool_window ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+DWORD FormExStyle(const WindowSpec& layout) {
+  return layout.in_taskbar && !layout.tool_window ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
 }
 
-SIZE FormOuterSize(const WindowSpec& spec, int client_width_px, int client_height_px) {
+SIZE FormOuterSize(const WindowSpec& layout, int client_width_px, int client_height_px) {
   // Only the tool window is given by its client area; the others keep their outer size.
-  if (!spec.tool_window) return SIZE{client_width_px, client_height_px};
+  if (!layout.tool_window) return SIZE{client_width_px, client_height_px};
   ::RECT rect{0, 0, client_width_px, client_height_px};
-  AdjustWindowRectEx(&rect, FormStyle(spec), FALSE, FormExStyle(spec));
+  AdjustWindowRectEx(&rect, FormStyle(layout), FALSE, FormExStyle(layout));
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-void ApplyFormIcon(HWND form, const WindowSpec& spec) {
-  if (!spec.icon) return;
-  HICON icon = MakeIcon(*spec.icon);
+void ApplyFormIcon(HWND form, const WindowSpec& layout) {
+  if (!layout.icon) return;
+  HICON icon = MakeIcon(*layout.icon);
   SetPropW(form, kFormIconProperty, icon);
   SetWindowSubclass(form, &IconProc, kIconSubclassId, 0);
   SendMessageW(form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));

@@ -32,9 +32,9 @@ void EnsureClass(WNDPROC procedure) {
 
 }  // namespace
 
-Win32PictureBox::Win32PictureBox(HWND form, const ControlSpec& spec, const ScreenMetrics& screen)
+Win32PictureBox::Win32PictureBox(HWND form, const ControlSpec& layout, const ScreenMetrics& screen)
     : form_(form), screen_(screen) {
-  if (const RgbPicture* picture = spec.picture; picture && picture->width > 0) {
+  if (const RgbPicture* picture = layout.picture; picture && picture->width > 0) {
     picture_width_ = picture->width;
     picture_height_ = picture->height;
     const std::size_t stride = (static_cast<std::size_t>(picture_width_) * 3 + 3) & ~std::size_t{3};
@@ -51,10 +51,10 @@ Win32PictureBox::Win32PictureBox(HWND form, const ControlSpec& spec, const Scree
   }
   EnsureClass(&Win32PictureBox::WindowProc);
   window_ = CreateWindowExW(0, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                            ToPixels(spec.left_twips, screen.twips_per_pixel_x),
-                            ToPixels(spec.top_twips, screen.twips_per_pixel_y),
-                            ToPixels(spec.width_twips, screen.twips_per_pixel_x),
-                            ToPixels(spec.height_twips, screen.twips_per_pixel_y), form, nullptr,
+                            ToPixels(layout.left_twips, screen.twips_per_pixel_x),
+                            ToPixels(layout.top_twips, screen.twips_per_pixel_y),
+                            ToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                            ToPixels(layout.height_twips, screen.twips_per_pixel_y), form, nullptr,
                             ThisModule(), nullptr);
   if (window_ == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");

@@ -13,7 +13,7 @@ namespace vortamis {
 // ends, as the picture has nowhere left to show.
 class Win32PictureBox : public NativeControl {
  public:
-  Win32PictureBox(HWND form, const ControlSpec& spec, const ScreenMetrics& screen);
+  Win32PictureBox(HWND form, const ControlSpec& layout, const ScreenMetrics& screen);
   ~Win32PictureBox() override;
   Win32PictureBox(const Win32PictureBox&) = delete;
   Win32PictureBox& operator=(const Win32PictureBox&) = delete;

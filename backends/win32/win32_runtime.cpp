@@ -112,20 +112,20 @@ void Win32Runtime::RaiseHeldError() {
   std::rethrow_exception(error);
 }
 
-std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec& spec,
+std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec& layout,
                                                                WindowEvents& events) {
-  return std::make_unique<Win32Window>(instance_, form_class_, spec, events, Screen(),
+  return std::make_unique<Win32Window>(instance_, form_class_, layout, events, Screen(),
                                        held_error_);
 }
 
 std::unique_ptr<NativeControl> Win32Runtime::CreateNativeControl(NativeWindow& parent,
-                                                                 const ControlSpec& spec,
+                                                                 const ControlSpec& layout,
                                                                  ControlEvents& events) {
-  switch (spec.kind) {
+  switch (layout.kind) {
     case ControlKind::kPictureBox:
-      return std::make_unique<Win32PictureBox>(ToHwnd(parent.Handle()), spec, Screen());
+      return std::make_unique<Win32PictureBox>(ToHwnd(parent.Handle()), layout, Screen());
     default:
-      return CreateWin32Control(ToHwnd(parent.Handle()), spec, events, Screen(), held_error_);
+      return CreateWin32Control(ToHwnd(parent.Handle()), layout, events, Screen(), held_error_);
   }
 }
 

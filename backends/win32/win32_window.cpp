@@ -42,29 +42,29 @@ ATOM RegisterFormClass(HINSTANCE instance) {
   return RegisterClassExW(&form_class);
 }
 
-Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& spec,
+Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& layout,
                          WindowEvents& events, const ScreenMetrics& screen,
                          std::exception_ptr& held_error)
     : events_(events),
       held_error_(held_error),
-      scale_(spec.scale),
-      border_(spec.border),
+      scale_(layout.scale),
+      border_(layout.border),
       screen_(screen) {
-  const DWORD style = FormStyle(spec);
-  const DWORD ex_style = FormExStyle(spec);
-  const SIZE size = FormOuterSize(spec, ToPixels(spec.width_twips, screen.twips_per_pixel_x),
-                                  ToPixels(spec.height_twips, screen.twips_per_pixel_y));
+  const DWORD style = FormStyle(layout);
+  const DWORD ex_style = FormExStyle(layout);
+  const SIZE size = FormOuterSize(layout, ToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                                  ToPixels(layout.height_twips, screen.twips_per_pixel_y));
   window_ = CreateWindowExW(
-      ex_style, MAKEINTATOM(form_class), Utf8ToWide(spec.caption).c_str(), style,
-      ToPixels(spec.left_twips, screen.twips_per_pixel_x),
-      ToPixels(spec.top_twips, screen.twips_per_pixel_y),
+      ex_style, MAKEINTATOM(form_class), Utf8ToWide(layout.caption).c_str(), style,
+      ToPixels(layout.left_twips, screen.twips_per_pixel_x),
+      ToPixels(layout.top_twips, screen.twips_per_pixel_y),
       size.cx, size.cy, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::WindowProc));
-  ApplyFormIcon(window_, spec);
+  ApplyFormIcon(window_, layout);
 }
 
 Win32Window::~Win32Window() {

@@ -13,7 +13,7 @@ ATOM RegisterFormClass(HINSTANCE instance);
 // procedure, so they are kept in `held_error` until control is back in our loop.
 class Win32Window : public NativeWindow {
  public:
-  Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& spec, WindowEvents& events,
+  Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& layout, WindowEvents& events,
               const ScreenMetrics& screen, std::exception_ptr& held_error);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;

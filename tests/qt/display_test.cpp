@@ -11,10 +11,10 @@ namespace {
 class QtDisplayTest : public ::testing::Test {
  protected:
   static WindowSpec SaverSpec() {
-    WindowSpec spec;
-    spec.border = false;
-    spec.scale = FormScale::kPixels;
-    return spec;
+    WindowSpec layout;
+    layout.border = false;
+    layout.scale = FormScale::kPixels;
+    return layout;
   }
   QtDisplayTest() { form.Load(); }
 

@@ -18,7 +18,7 @@ namespace {
 // A form that records what its window reports.
 class RecordingForm : public Form {
  public:
-  RecordingForm(FormsRuntime& runtime, WindowSpec spec) : Form(runtime, std::move(spec)) {}
+  RecordingForm(FormsRuntime& runtime, WindowSpec layout) : Form(runtime, std::move(layout)) {}
 
   std::vector<std::int16_t> keys;
   std::vector<QPointF> moves;
@@ -45,12 +45,12 @@ class RecordingForm : public Form {
 };
 
 WindowSpec Spec(FormScale scale) {
-  WindowSpec spec;
-  spec.caption = "Test Form";
-  spec.scale = scale;
-  spec.border = false;
-  spec.in_taskbar = false;
-  return spec;
+  WindowSpec layout;
+  layout.caption = "Test Form";
+  layout.scale = scale;
+  layout.border = false;
+  layout.in_taskbar = false;
+  return layout;
 }
 
 class FormWindowTest : public ::testing::Test {

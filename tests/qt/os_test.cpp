@@ -52,9 +52,9 @@ TEST_F(QtOsTest, OnlyTheDesktopKeyOpensAndItHoldsNoValueYet) {
 }
 
 TEST_F(QtOsTest, FindsTopLevelFormsByCaptionWithoutRegardToCase) {
-  WindowSpec spec;
-  spec.caption = "Screen Saver Main Form";
-  Form form(runtime, spec);
+  WindowSpec layout;
+  layout.caption = "Screen Saver Main Form";
+  Form form(runtime, layout);
   EXPECT_EQ(os.FindWindowA(nullptr, "Screen Saver Main Form"), 0u);  // not loaded
   form.Load();  // loaded and never shown still counts
   EXPECT_EQ(os.FindWindowA(nullptr, "screen saver MAIN form"), form.hWnd());
@@ -75,8 +75,8 @@ TEST_F(QtOsTest, ReportsTheFamilyThatGuardsItsOwnDesktop) {
 }
 
 TEST_F(QtOsTest, TopmostKeepsTheWindowsHandle) {
-  WindowSpec spec;
-  Form form(runtime, spec);
+  WindowSpec layout;
+  Form form(runtime, layout);
   form.Load();
   const WindowHandle handle = form.hWnd();
   EXPECT_TRUE(os.SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));

@@ -17,13 +17,13 @@ constexpr std::uint32_t kAnswered = 0x401;  // a message the inner procedure ans
 constexpr std::int32_t kAnswer = 42;
 
 ControlSpec BoxSpec(const RgbPicture& picture) {
-  ControlSpec spec;
-  spec.kind = ControlKind::kPictureBox;
-  spec.width_twips = 153 * 15;
-  spec.height_twips = 110 * 15;
-  spec.black_background = true;
-  spec.picture = &picture;
-  return spec;
+  ControlSpec layout;
+  layout.kind = ControlKind::kPictureBox;
+  layout.width_twips = 153 * 15;
+  layout.height_twips = 110 * 15;
+  layout.black_background = true;
+  layout.picture = &picture;
+  return layout;
 }
 
 class BoxForm : public Form {
