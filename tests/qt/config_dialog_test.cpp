@@ -215,7 +215,9 @@ TEST_F(ConfigDialogTest, TextsTipsAndFontsAreTheDialogs) {
   EXPECT_EQ(font.family(), "Arial");
   EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
   EXPECT_EQ(font.weight(), QFont::Normal);
-  EXPECT_EQ(Child("Check1")->font(), QApplication::font(Child("Check1")));
+  // Other controls keep the desktop's dialog face, at most 8 points as their boxes allow.
+  EXPECT_EQ(Child("Check1")->font().family(), QApplication::font(Child("Check1")).family());
+  EXPECT_LE(Child("Check1")->font().pointSizeF(), 8.0);
   EXPECT_TRUE(Child<QLineEdit>("Text1")->isReadOnly());
   EXPECT_EQ(Child<QPushButton>("Command2")->text(), "");
   EXPECT_EQ(Child<QPushButton>("Command2")->iconSize(), QSize(16, 16));

@@ -44,7 +44,7 @@ class RecordingForm : public Form {
   }
 };
 
-WindowSpec Spec(FormScale scale) {
+WindowSpec Layout(FormScale scale) {
   WindowSpec layout;
   layout.caption = "Test Form";
   layout.scale = scale;
@@ -72,7 +72,7 @@ class FormWindowTest : public ::testing::Test {
 };
 
 TEST_F(FormWindowTest, OnlyKeystrokesWithACharacterArePressed) {
-  RecordingForm form(runtime, Spec(FormScale::kPixels));
+  RecordingForm form(runtime, Layout(FormScale::kPixels));
   form.Load();
   struct Case {
     Qt::Key key;
@@ -95,8 +95,8 @@ TEST_F(FormWindowTest, OnlyKeystrokesWithACharacterArePressed) {
 }
 
 TEST_F(FormWindowTest, MousePositionsComeInTheFormsScale) {
-  RecordingForm saver(runtime, Spec(FormScale::kPixels));
-  RecordingForm dialog(runtime, Spec(FormScale::kTwips));
+  RecordingForm saver(runtime, Layout(FormScale::kPixels));
+  RecordingForm dialog(runtime, Layout(FormScale::kTwips));
   saver.Load();
   dialog.Load();
   saver.Move(0, 0, 1920 * 15, 1080 * 15);
@@ -116,7 +116,7 @@ TEST_F(FormWindowTest, MousePositionsComeInTheFormsScale) {
 }
 
 TEST_F(FormWindowTest, ClickAndCloseRequestsGoToTheForm) {
-  RecordingForm form(runtime, Spec(FormScale::kPixels));
+  RecordingForm form(runtime, Layout(FormScale::kPixels));
   form.Load();
   QPointer<FormWidget> widget = WidgetOf(form);
   Release(widget);
@@ -131,7 +131,7 @@ TEST_F(FormWindowTest, ClickAndCloseRequestsGoToTheForm) {
 }
 
 TEST_F(FormWindowTest, AFormMayUnloadItselfInItsOwnEvent) {
-  RecordingForm form(runtime, Spec(FormScale::kPixels));
+  RecordingForm form(runtime, Layout(FormScale::kPixels));
   form.unload_on_click = true;
   form.Load();
   QPointer<FormWidget> widget = WidgetOf(form);
@@ -147,8 +147,8 @@ TEST_F(FormWindowTest, AFormMayUnloadItselfInItsOwnEvent) {
 
 // The loop lives while any form is loaded, shown or not, and ends with the last one.
 TEST_F(FormWindowTest, TheLastUnloadedFormEndsTheLoop) {
-  RecordingForm hidden(runtime, Spec(FormScale::kPixels));
-  RecordingForm shown(runtime, Spec(FormScale::kTwips));
+  RecordingForm hidden(runtime, Layout(FormScale::kPixels));
+  RecordingForm shown(runtime, Layout(FormScale::kTwips));
   hidden.Load();
   shown.Show();
   std::vector<std::string> steps;
@@ -183,7 +183,7 @@ TEST_F(FormWindowTest, AnErrorInAHandlerReachesTheCallerOfDoEvents) {
 
    protected:
     void Form_Click() override { throw PlatformError(91, "failed in a click"); }
-  } form(runtime, Spec(FormScale::kPixels));
+  } form(runtime, Layout(FormScale::kPixels));
   form.Load();
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
