@@ -8,6 +8,7 @@
 //   preview_host shows ID PICTURE.ppm  succeeds when ID shows the picture at its top-left
 //                                      corner, unscaled and cut at the window's edges,
 //                                      and black everywhere else
+#include "ppm_picture.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -22,23 +23,6 @@ namespace {
 // The windows named may be gone already; the answer says so, the error must not end us.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool ReadPpm(const char* path, Picture& picture) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max_value = 0;
-  in >> magic >> picture.width >> picture.height >> max_value;
-  in.get();
-  if (!in || magic != "P6" || max_value != 255) return false;
-  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-  return static_cast<bool>(in);
-}
 
 Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
 

@@ -2,6 +2,7 @@
 // aspect kept and black bars. Each picture pixel is read at the centre of its scaled
 // block, so the rounding at the block edges does not matter.
 // Usage: screen_shows_picture SCREEN.ppm PICTURE.ppm [IGNORED x,y,w,h (picture pixels)]...
+#include "ppm_picture.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,24 +11,6 @@
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPpm(const char* path, Picture& picture) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max_value = 0;
-  in >> magic >> picture.width >> picture.height >> max_value;
-  in.get();
-  if (!in || magic != "P6" || max_value != 255) return false;
-  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-  return static_cast<bool>(in);
-}
 
 struct Area {
   int x, y, w, h;
