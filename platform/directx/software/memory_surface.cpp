@@ -1,9 +1,29 @@
 #include "platform/directx/software/memory_surface.h"
 
+#include <cstring>
+
 #include "platform/directx/raster.h"
 #include "platform/error.h"
 
 namespace vortamis {
+namespace {
+
+// Copies the rows of `area` that differ; returns the box of those rows.
+RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const RECT& area) {
+  const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
+  const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
+  RECT changed{};
+  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+    std::uint16_t* target = to.Row(y) + clipped.Left;
+    const std::uint16_t* source = from.Row(y) + clipped.Left;
+    if (std::memcmp(target, source, bytes) == 0) continue;
+    std::memcpy(target, source, bytes);
+    changed = Union(changed, RECT{clipped.Left, y, clipped.Right, y + 1});
+  }
+  return changed;
+}
+
+}  // namespace
 
 MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                              PixelFormat format)
@@ -57,13 +77,18 @@ std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
   if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
   const PixelBuffer from = source.Lock();
   const PixelBuffer to = Lock();
+  std::vector<RECT> copied;
   for (const RECT& rect : *stale) {
-    RasterCopy(to, rect.Left, rect.Top, from, rect);
-    changes_.Record(rect);
+    // Most of what the frame loop redraws comes out as it was: only rows that differ are
+    // copied, and only they count as changes of this surface.
+    const RECT changed = CopyDifferingRows(to, from, rect);
+    if (changed.IsEmpty()) continue;
+    changes_.Record(changed);
+    copied.push_back(changed);
   }
   copy_of_ = source.weak_from_this();
   copy_generation_ = source.changes_.Generation();
-  return *stale;
+  return copied;
 }
 
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }

@@ -40,7 +40,7 @@ class MemorySurface : public SurfaceBackend,
   // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
   // Makes this surface a copy of `source` again, copying only what it needs; returns the
-  // rectangles copied.
+  // rectangles whose pixels it changed.
   std::vector<RECT> CatchUpWith(MemorySurface& source);
 
   SoftwareDisplay* display_;
