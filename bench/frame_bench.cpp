@@ -5,8 +5,6 @@
 
 #include "app/program.h"
 #include "null_runtime.h"
-#include "platform/directx/raster.h"
-#include "platform/directx/software/frame_diff.h"
 
 namespace vortamis {
 namespace {
@@ -55,19 +53,6 @@ void BM_FramePassWithSmallChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePassWithSmallChange);
 
-void BM_FrameDiffFullHd(benchmark::State& state) {
-  std::vector<std::uint16_t> pixels(1920 * 1080, 0);
-  PixelBuffer frame{reinterpret_cast<std::uint8_t*>(pixels.data()), 1920, 1080, 1920 * 2, kRgb565};
-  FrameDiff diff;
-  diff.Update(frame);
-  std::uint16_t value = 1;
-  for (auto _ : state) {
-    RasterBox(frame, 900, 500, 1040, 600, value, value);
-    ++value;
-    benchmark::DoNotOptimize(diff.Update(frame));
-  }
-}
-BENCHMARK(BM_FrameDiffFullHd);
 
 }  // namespace
 }  // namespace vortamis

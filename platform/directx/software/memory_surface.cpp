@@ -8,17 +8,21 @@
 namespace vortamis {
 namespace {
 
-// Copies the rows of `area` that differ; returns the box of those rows.
+// Copies the rows of `area` that differ; returns the box of the pixels that differed.
 RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const RECT& area) {
   const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
   const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
   RECT changed{};
   for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-    std::uint16_t* target = to.Row(y) + clipped.Left;
-    const std::uint16_t* source = from.Row(y) + clipped.Left;
-    if (std::memcmp(target, source, bytes) == 0) continue;
-    std::memcpy(target, source, bytes);
-    changed = Union(changed, RECT{clipped.Left, y, clipped.Right, y + 1});
+    std::uint16_t* target = to.Row(y);
+    const std::uint16_t* source = from.Row(y);
+    if (std::memcmp(target + clipped.Left, source + clipped.Left, bytes) == 0) continue;
+    std::int32_t left = clipped.Left;
+    std::int32_t right = clipped.Right;
+    while (target[left] == source[left]) ++left;
+    while (target[right - 1] == source[right - 1]) --right;
+    std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * 2);
+    changed = Union(changed, RECT{left, y, right, y + 1});
   }
   return changed;
 }
@@ -108,17 +112,13 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 }
 
 void PrimarySurface::Flip() {
-  const std::vector<RECT> copied = CatchUpWith(*back_);
+  // The visible surface always matches what was last shown, so what differs from the back
+  // buffer is exactly what the screen has to show anew.
+  const std::vector<RECT> changed = CatchUpWith(*back_);
   display_->WaitForRefresh();
-  PresentChanges(copied);
+  if (!changed.empty()) display_->Present(Lock(), changed);
 }
 
-void PrimarySurface::Changed(const RECT& area) { PresentChanges({area}); }
-
-void PrimarySurface::PresentChanges(const std::vector<RECT>& candidates) {
-  const PixelBuffer frame = Lock();
-  const std::vector<RECT> changed = diff_.Update(frame, candidates);
-  if (!changed.empty()) display_->Present(frame, changed);
-}
+void PrimarySurface::Changed(const RECT& area) { display_->Present(Lock(), std::vector<RECT>{area}); }
 
 }  // namespace vortamis

@@ -7,7 +7,6 @@
 #include "platform/directx/backend.h"
 #include "platform/directx/software/change_log.h"
 #include "platform/directx/software/display.h"
-#include "platform/directx/software/frame_diff.h"
 
 namespace vortamis {
 
@@ -59,9 +58,9 @@ class MemorySurface : public SurfaceBackend,
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only what changed. The flip
-// copies the back buffer forward rather than swapping, so the back buffer keeps the frame
-// (the saver redraws it whole every frame either way).
+// once; a flip waits for the display's refresh and presents only the pixels that changed.
+// The flip copies the back buffer forward rather than swapping, so the back buffer keeps
+// the frame (the saver redraws it whole every frame either way).
 class PrimarySurface : public MemorySurface {
  public:
   PrimarySurface(SoftwareDisplay& display, std::int32_t width, std::int32_t height,
@@ -74,10 +73,7 @@ class PrimarySurface : public MemorySurface {
   void Changed(const RECT& area) override;
 
  private:
-  void PresentChanges(const std::vector<RECT>& candidates);
-
   std::shared_ptr<MemorySurface> back_;
-  FrameDiff diff_;
 };
 
 }  // namespace vortamis
