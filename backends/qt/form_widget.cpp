@@ -1,3 +1,4 @@
+#include "input_state.h"
 #include "form_widget.h"
 
 #include <QCloseEvent>
@@ -19,17 +20,6 @@ namespace {
 
 constexpr int kGrabRetryMs = 100;
 
-std::int16_t ButtonState(Qt::MouseButtons buttons) {
-  return static_cast<std::int16_t>(((buttons & Qt::LeftButton) ? 1 : 0) |
-                                   ((buttons & Qt::RightButton) ? 2 : 0) |
-                                   ((buttons & Qt::MiddleButton) ? 4 : 0));
-}
-
-std::int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
-  return static_cast<std::int16_t>(((modifiers & Qt::ShiftModifier) ? 1 : 0) |
-                                   ((modifiers & Qt::ControlModifier) ? 2 : 0) |
-                                   ((modifiers & Qt::AltModifier) ? 4 : 0));
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "input_state.h"
 #include "qt_controls.h"
 
 #include <QApplication>
@@ -82,17 +83,6 @@ class EventLabel : public QLabel {
   }
 };
 
-std::int16_t ButtonState(Qt::MouseButtons buttons) {
-  return static_cast<std::int16_t>(((buttons & Qt::LeftButton) ? 1 : 0) |
-                                   ((buttons & Qt::RightButton) ? 2 : 0) |
-                                   ((buttons & Qt::MiddleButton) ? 4 : 0));
-}
-
-std::int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
-  return static_cast<std::int16_t>(((modifiers & Qt::ShiftModifier) ? 1 : 0) |
-                                   ((modifiers & Qt::ControlModifier) ? 2 : 0) |
-                                   ((modifiers & Qt::AltModifier) ? 4 : 0));
-}
 
 // The controls of a form in the order of their tab indices, Qt's focus chain the same.
 void OrderFocusChain(QWidget& form) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real saver ends on a move beyond 20 picture pixels on the sums, a character key or a
 # click, and not on a move along equal sums, a lone Shift or a close request.
-# Usage: stop_requests.sh VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS SEND_CLOSE_REQUEST
-VORTAMIS=$1 SCREEN_SHOWS_PICTURE=$2 WEB_CANVAS=$3 SEND_CLOSE_REQUEST=$4
+# Usage: stop_requests.sh VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
+VORTAMIS=$1 SCREEN_SHOWS_PICTURE=$2 WEB_CANVAS=$3 PREVIEW_HOST=$4
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/saver_input.sh"
 start_xvfb
@@ -27,7 +27,8 @@ done
 stays_running "a long move along equal sums"
 xdotool key shift
 stays_running "Shift alone"
-"$SEND_CLOSE_REQUEST" "$(saver_window)" || fail "no close request could be sent"
+# The close request a window manager sends for a close button or Alt+F4.
+"$PREVIEW_HOST" close "$(saver_window)" || fail "no close request could be sent"
 stays_running "a close request"
 xdotool key a
 wait_until 10 saver_ended || fail "a character key did not end the saver"
