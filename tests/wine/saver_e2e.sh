@@ -1,17 +1,20 @@
 #!/bin/bash
 # vortamis.scr end to end under Wine, on the X display it is started with (xvfb-run -a).
-# Usage: saver_e2e.sh CASE PREFIX SCR GOLDEN_CANVAS_PPM
+# Usage: saver_e2e.sh CASE PREFIX SCR GOLDEN_CANVAS_PPM [SCENE_PROBE]
 #   web         /s shows its loading texts, then the web; a second /s meanwhile ends at once
 #   no_caption  /x runs the saver without taking the running caption; a click ends it and
 #               the desktop gets its own mode back
 #   directx_missing  without ddraw.dll the box says so; after it the run ends, mode untouched
 #   no_desktop  without a virtual desktop the mode cannot be set: the run ends silently
 #   music       /s with music on and a tune beside the program: the set-up ends, the web shows
+#   scene       /s shows the spider swinging with its cross and thread, and a changing clock
+#               (read by SCENE_PROBE, the fifth argument)
 set -eu
 source "$(dirname "$0")/wine_env.sh"
 case_name=$1
 scr=$3
 golden=$4
+probe=${5:-}
 UsePrefix "$2"
 work=$WINEPREFIX/run-$case_name
 rm -rf "$work"
@@ -144,6 +147,31 @@ case $case_name in
       *) Fail "music texts: $music_texts" ;;
     esac
     WaitFor 50 WebShown || Fail "the run no longer shows the web"
+    kill -0 "$saver" || Fail "the run ended"
+    ;;
+  scene)
+    UseVirtualDesktop on
+    wine "$scr" /s 2>/dev/null &
+    saver=$!
+    WaitFor 300 HasWindow "$running_caption" || Fail "no window took the caption \"$running_caption\""
+    WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
+    positions=()
+    clocks=()
+    for _ in 1 2 3 4 5; do
+      import -window root "$work/screen.png" 2>/dev/null || Fail "no screenshot"
+      convert "$work/screen.png" -crop "$(DesktopArea)" +repage -depth 8 "ppm:$work/scene.ppm"
+      line=$("$probe" "$work/scene.ppm") || Fail "no spider on the screen: $line"
+      read -r spider cross thread clock < <(echo "$line" | tr '=' ' ' | awk '{print $2, $4, $6, $8}')
+      [ "$cross" = 1 ] || Fail "no grey cross on the spider's back: $line"
+      [ "$thread" = 1 ] || Fail "no thread up to the anchor: $line"
+      [ "$spider" -ge -15 ] && [ "$spider" -le 15 ] || Fail "the spider hangs at $spider"
+      positions+=("$spider")
+      clocks+=("$clock")
+      sleep 0.4
+    done
+    echo "positions ${positions[*]}"
+    [ "$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)" -ge 3 ] || Fail "the spider does not swing"
+    [ "$(printf '%s\n' "${clocks[@]}" | sort -u | wc -l)" -ge 2 ] || Fail "the clock does not change"
     kill -0 "$saver" || Fail "the run ended"
     ;;
   *)
