@@ -1,21 +1,33 @@
-// Writes the program's icon file for the Windows resources:
+// Writes the program's icon as a file: an .ico for the Windows resources, or an .xpm for the
+// desktop's icon theme.
 //   build/linux/tools/vortamis_write_icon resources/vortamis.ico
+//   build/linux/tools/vortamis_write_icon vortamis.xpm
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "resources/ico_file.h"
 #include "resources/icons.h"
+#include "resources/xpm_file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.ico\n", argv[0]);
+  const std::string path = argc == 2 ? argv[1] : "";
+  const bool xpm = path.size() > 4 && path.substr(path.size() - 4) == ".xpm";
+  const bool ico = path.size() > 4 && path.substr(path.size() - 4) == ".ico";
+  if (!xpm && !ico) {
+    std::fprintf(stderr, "usage: %s OUTPUT.ico|OUTPUT.xpm\n", argv[0]);
     return 2;
   }
-  const auto bytes = vortamis::EncodeIcoFile(vortamis::RenderApplicationIcon());
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const vortamis::RgbPicture icon = vortamis::RenderApplicationIcon();
+  std::ofstream out(path, std::ios::binary);
+  if (xpm) {
+    out << vortamis::EncodeXpmFile(icon, "vortamis");
+  } else {
+    const auto bytes = vortamis::EncodeIcoFile(icon);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   if (!out) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 
 #include "resources/ico_file.h"
 #include "resources/icons.h"
+#include "resources/xpm_file.h"
 
 namespace vortamis {
 namespace {
@@ -55,6 +56,15 @@ TEST(Icons, TheIconFileIsTheProgramsOwn) {
   EXPECT_EQ(encoded[2], 1) << "an icon";
   EXPECT_EQ(encoded[4], 1) << "one image";
   EXPECT_EQ(encoded[6], 32);
+}
+
+TEST(Icons, TheDesktopIconIsTheSamePictureAsText) {
+  const RgbPicture two_by_two{2, 2, {255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0}, {255, 255, 0, 255}};
+  EXPECT_EQ(EncodeXpmFile(two_by_two, "tiny"),
+            "/* XPM */\nstatic char *tiny[] = {\n\"2 2 3 1\",\n\"a c #000000\",\n"
+            "\"b c #FF0000\",\n\"c c None\",\n\"ba\",\n\"cb\"\n};\n");
+  const std::string icon = EncodeXpmFile(RenderApplicationIcon(), "vortamis");
+  EXPECT_NE(icon.find("\"32 32 4 1\""), std::string::npos) << "three colours and the ground";
 }
 
 }  // namespace
