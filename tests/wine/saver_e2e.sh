@@ -155,23 +155,14 @@ case $case_name in
     saver=$!
     WaitFor 300 HasWindow "$running_caption" || Fail "no window took the caption \"$running_caption\""
     WaitFor 150 WebShown || Fail "the web is not shown (see $work/shown.png)"
-    positions=()
-    clocks=()
-    for _ in 1 2 3 4 5; do
-      import -window root "$work/screen.png" 2>/dev/null || Fail "no screenshot"
-      convert "$work/screen.png" -crop "$(DesktopArea)" +repage -depth 8 "ppm:$work/scene.ppm"
-      line=$("$probe" "$work/scene.ppm") || Fail "no spider on the screen: $line"
-      read -r spider cross thread clock < <(echo "$line" | tr '=' ' ' | awk '{print $2, $4, $6, $8}')
-      [ "$cross" = 1 ] || Fail "no grey cross on the spider's back: $line"
-      [ "$thread" = 1 ] || Fail "no thread up to the anchor: $line"
-      [ "$spider" -ge -15 ] && [ "$spider" -le 15 ] || Fail "the spider hangs at $spider"
-      positions+=("$spider")
-      clocks+=("$clock")
-      sleep 0.4
-    done
-    echo "positions ${positions[*]}"
-    [ "$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)" -ge 3 ] || Fail "the spider does not swing"
-    [ "$(printf '%s\n' "${clocks[@]}" | sort -u | wc -l)" -ge 2 ] || Fail "the clock does not change"
+    SCENE_PROBE=$probe
+    fail() { Fail "$@"; }
+    scene_shot() {
+      import -window root "$work/screen.png" 2>/dev/null &&
+        convert "$work/screen.png" -crop "$(DesktopArea)" +repage -depth 8 "ppm:$1"
+    }
+    source "$(dirname "$0")/../e2e/scene_checks.sh"
+    check_scene_moves "$work/scene.ppm"
     kill -0 "$saver" || Fail "the run ended"
     ;;
   *)
