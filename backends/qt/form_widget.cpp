@@ -78,7 +78,26 @@ void FormWidget::Deliver(Handler&& handler) {
   --event_depth_;
 }
 
+void FormWidget::RequestStop() {
+  Deliver([](WindowEvents& events) { events.OnClick(); });
+}
+
 bool FormWidget::event(QEvent* event) {
+  if (embedded_) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::Close:
+        return true;  // the daemon watches the input and decides about the stop
+      default:
+        return QWidget::event(event);
+    }
+  }
   switch (event->type()) {
     case QEvent::KeyPress:
       // Taken before QWidget sees it, so Tab does not move the focus.
@@ -172,6 +191,7 @@ void FormWidget::showEvent(QShowEvent* event) {
 }
 
 void FormWidget::ApplyWindowStates() {
+  if (embedded_) return;
   std::vector<std::string> states;
   if (!in_taskbar_) {
     states.emplace_back("_NET_WM_STATE_SKIP_TASKBAR");
@@ -182,6 +202,7 @@ void FormWidget::ApplyWindowStates() {
 }
 
 void FormWidget::SetStayOnTop() {
+  if (embedded_) return;
   stay_on_top_ = true;
   ApplyWindowStates();
 }
@@ -197,7 +218,7 @@ void FormWidget::SetInputGrab(bool grab) {
 }
 
 void FormWidget::TryGrab() {
-  if (!grab_wanted_) return;
+  if (!grab_wanted_ || embedded_) return;
   QWindow* window = windowHandle();
   if (!window || !isVisible()) return;  // taken when the window is shown
   // The window's grab only: a widget grab would route every key to this widget, and the

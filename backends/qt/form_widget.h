@@ -43,6 +43,13 @@ class FormWidget : public QWidget {
   // A window position in the form's scale.
   QPointF FormPosition(QPointF window_px) const;
 
+  // Inside another program's window (XScreenSaver's): no input reaches the form, and the
+  // window asks the window manager for nothing.
+  void SetEmbedded() { embedded_ = true; }
+  bool Embedded() const { return embedded_; }
+  // The form's stop request, as a click would make it.
+  void RequestStop();
+
   void SetStayOnTop();
   void SetInputGrab(bool grab);
 
@@ -70,6 +77,7 @@ class FormWidget : public QWidget {
   const QImage* picture_ = nullptr;
   PictureScaler scaler_;
   bool grab_wanted_ = false;
+  bool embedded_ = false;
 };
 
 }  // namespace vortamis

@@ -1,17 +1,40 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "hack_options.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
+#include "x11_embedding.h"
 
 int main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it knows from argv.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
+  const vortamis::HackOptions hack = vortamis::ReadHackOptions(
+      arguments, xscreensaver_window ? std::optional<std::string>(xscreensaver_window)
+                                     : std::nullopt);
+  if (hack.kind == vortamis::HackOptions::Kind::kError) {
+    std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
+    return 2;
+  }
   QApplication application(argc, argv);
   vortamis::QtRuntime runtime(std::move(arguments));
+  if (hack.kind != vortamis::HackOptions::Kind::kNone) {
+    const vortamis::WindowHandle target = hack.kind == vortamis::HackOptions::Kind::kRoot
+                                              ? vortamis::X11RootWindow()
+                                              : hack.window;
+    if (target == 0 || !vortamis::X11WindowSize(target)) {
+      std::fprintf(stderr, "vortamis: no window 0x%lx to draw into\n",
+                   static_cast<unsigned long>(target));
+      return 2;
+    }
+    runtime.EnterHackMode(target);
+  }
   int exit_code = 0;
   {
     auto program = std::make_unique<vortamis::Program>(runtime);

@@ -34,6 +34,12 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   picture_ = QImage(width, height, QImage::Format_RGB32);
   picture_.fill(Qt::black);
   mode_set_ = true;
+  if (exclusive_->Embedded()) {
+    // The host window is the screen: its program made it cover the monitor.
+    exclusive_->ShowPicture(&picture_);
+    exclusive_->show();
+    return;
+  }
   exclusive_->SetStayOnTop();
   if (QScreen* screen = exclusive_->screen()) exclusive_->setGeometry(screen->geometry());
   exclusive_->ShowPicture(&picture_);

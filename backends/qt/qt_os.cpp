@@ -25,6 +25,7 @@ QtOs::~QtOs() {
 
 std::int32_t QtOs::ShowCursor(bool show) {
   cursor_count_ += show ? 1 : -1;
+  if (hack_mode_) return cursor_count_;
   const bool hide = cursor_count_ < 0;
   if (hide && !cursor_hidden_) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
   if (!hide && cursor_hidden_) QGuiApplication::restoreOverrideCursor();
@@ -36,7 +37,7 @@ bool QtOs::SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int
                         std::int32_t, std::int32_t, std::int32_t, std::uint32_t) {
   FormWidget* widget = windows_.Find(window);
   if (!widget) return false;
-  if (insert_after == HWND_TOPMOST) {
+  if (insert_after == HWND_TOPMOST && !hack_mode_) {
     widget->SetStayOnTop();
     topmost_ = widget;
   }
@@ -46,6 +47,7 @@ bool QtOs::SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int
 bool QtOs::SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void*,
                                  std::uint32_t) {
   if (action != SPI_SETSCREENSAVERRUNNING) return false;
+  if (hack_mode_) return true;
   if (grabbing_) grabbing_->SetInputGrab(false);
   grabbing_ = nullptr;
   if (param != 0 && topmost_) {
@@ -56,7 +58,7 @@ bool QtOs::SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void
 }
 
 WindowHandle QtOs::FindWindowA(const char* /*class_name*/, const char* window_name) {
-  if (window_name == nullptr) return 0;
+  if (window_name == nullptr || hack_mode_) return 0;
   // Our own forms first: they count even before the window system has seen them.
   if (WindowHandle own = windows_.FindByCaption(window_name)) return own;
   for (const auto& [handle, caption] : X11TopLevelWindows()) {
@@ -86,7 +88,9 @@ std::int32_t QtOs::RegQueryValueExA(RegKeyHandle key, const std::string& value_n
                                     std::uint32_t& type, std::uint8_t* data,
                                     std::uint32_t& size) {
   if (!open_keys_.contains(key)) return kErrorInvalidHandle;
-  if (!SameTextIgnoringCase(value_name, "ScreenSaveUsePassword")) return ERROR_FILE_NOT_FOUND;
+  if (hack_mode_ || !SameTextIgnoringCase(value_name, "ScreenSaveUsePassword")) {
+    return ERROR_FILE_NOT_FOUND;
+  }
   return QueryUsePassword(password_store_, type, data, size);
 }
 

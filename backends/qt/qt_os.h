@@ -53,11 +53,15 @@ class QtOs : public OsFunctions {
   void SetFileChooser(FileChooser chooser) { file_chooser_ = std::move(chooser); }
 
   bool CursorHidden() const { return cursor_hidden_; }
+  // XScreenSaver's hack mode: the daemon hides the cursor, grabs the input, asks for the
+  // password and owns the stacking; the saver leaves all of that alone.
+  void SetHackMode() { hack_mode_ = true; }
 
  private:
   FormWindows& windows_;
   std::int32_t cursor_count_ = 0;
   bool cursor_hidden_ = false;
+  bool hack_mode_ = false;
   // The saver window: the one made topmost; it takes the input while the saver runs.
   QPointer<FormWidget> topmost_;
   QPointer<FormWidget> grabbing_;

@@ -37,6 +37,13 @@ QtRuntime::QtRuntime(std::vector<std::string> arguments)
 
 QtRuntime::~QtRuntime() = default;
 
+void QtRuntime::EnterHackMode(WindowHandle target) {
+  hack_ = std::make_unique<HackHost>(target);
+  os_.SetHackMode();
+  // One instance per monitor: the first to take the lock plays, the others are silent.
+  music_lock_.Take(MusicLock::DefaultPath());
+}
+
 std::string QtRuntime::CommandLine() const {
   std::string line;
   for (const std::string& argument : arguments_) {
@@ -81,16 +88,21 @@ void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::i
 
 void QtRuntime::DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (hack_) hack_->Poll();
   windows_.RethrowParked();
 }
 
 std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& layout,
                                                             WindowEvents& events) {
-  return std::make_unique<QtWindow>(windows_, layout, events, Screen().twips_per_pixel_x);
+  auto window = std::make_unique<QtWindow>(windows_, layout, events, Screen().twips_per_pixel_x);
+  if (hack_ && window->Widget()) hack_->Embed(*window->Widget());
+  return window;
 }
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
-  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds, &music_);
+  MusicSystem* music = &music_;
+  if (hack_ && !music_lock_.Held()) music = &silent_music_;
+  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds, music);
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fluid_music.h"
+#include "hack_host.h"
 #include "form_windows.h"
 #include "platform/forms.h"
 #include "qt_display.h"
@@ -36,6 +38,10 @@ class QtRuntime : public FormsRuntime {
   // Runs the event loop while a form is loaded; raises what a handler raised in it.
   void Exec();
   QtDisplay& Display() { return display_; }
+  // XScreenSaver's hack mode: the forms' window goes into `target`, and only the instance
+  // that holds the user's music lock plays music. Before any form is loaded.
+  void EnterHackMode(WindowHandle target);
+  const HackHost* Hack() const { return hack_.get(); }
   FormWindows& Windows() { return windows_; }
 
  protected:
@@ -47,6 +53,9 @@ class QtRuntime : public FormsRuntime {
   QtDisplay display_;
   QtOs os_;
   FluidMusic music_;
+  SilentMusic silent_music_;
+  MusicLock music_lock_;
+  std::unique_ptr<HackHost> hack_;
   QtSettings settings_{QtSettings::DefaultFolder()};
 };
 

@@ -22,13 +22,15 @@ QtWindow::~QtWindow() {
 void QtWindow::Show() {
   if (!widget_) return;
   widget_->show();
+  if (widget_->Embedded()) return;  // the host window's program decides the stacking
   widget_->raise();
   widget_->activateWindow();
 }
 
 void QtWindow::Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
                     std::int32_t height_twips) {
-  if (!widget_) return;
+  // An embedded window has its host's size.
+  if (!widget_ || widget_->Embedded()) return;
   widget_->setGeometry(left_twips / twips_per_pixel_, top_twips / twips_per_pixel_,
                        width_twips / twips_per_pixel_, height_twips / twips_per_pixel_);
 }

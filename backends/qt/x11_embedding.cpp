@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <xcb/xcb.h>
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace vortamis {
 namespace {
@@ -51,13 +53,27 @@ std::optional<X11Size> X11WindowSize(WindowHandle window) {
 bool X11WatchStructure(WindowHandle window) {
   xcb_connection_t* connection = Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return false;
-  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  const auto id = static_cast<xcb_window_t>(window);
+  // The mask replaces the program's earlier one: Qt's own choice (on the root window, say)
+  // must stay.
+  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, id), nullptr);
+  if (!attributes) return false;
+  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  std::free(attributes);
   xcb_generic_error_t* error = xcb_request_check(
       connection, xcb_change_window_attributes_checked(
-                      connection, static_cast<xcb_window_t>(window), XCB_CW_EVENT_MASK, &mask));
+                      connection, id, XCB_CW_EVENT_MASK, &mask));
   const bool watched = error == nullptr;
   std::free(error);
   return watched;
+}
+
+WindowHandle X11RootWindow() {
+  if (!qGuiApp) return 0;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 ? x11->display() : nullptr;
+  return display ? static_cast<WindowHandle>(XDefaultRootWindow(display)) : 0;
 }
 
 X11CloseAtoms X11InternCloseAtoms() {
@@ -72,7 +88,12 @@ X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms) {
   switch (event->response_type & 0x7F) {
     case XCB_DESTROY_NOTIFY: {
       const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(xcb_event);
-      return {X11Notice::Kind::kDestroyed, destroyed->window};
+      return {X11Notice::Kind::kDestroyed, destroyed->window, {}};
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configured = static_cast<const xcb_configure_notify_event_t*>(xcb_event);
+      return {X11Notice::Kind::kResized, configured->window,
+              X11Size{configured->width, configured->height}};
     }
     case XCB_CLIENT_MESSAGE: {
       const auto* message = static_cast<const xcb_client_message_event_t*>(xcb_event);
@@ -80,7 +101,7 @@ X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms) {
           message->type != atoms.protocols || message->data.data32[0] != atoms.delete_window) {
         return {};
       }
-      return {X11Notice::Kind::kCloseRequest, message->window};
+      return {X11Notice::Kind::kCloseRequest, message->window, {}};
     }
     default:
       return {};

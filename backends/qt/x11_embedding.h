@@ -16,9 +16,12 @@ struct X11Size {
 // window exists. The request is checked, so a wrong id costs nothing but the answer.
 std::optional<X11Size> X11WindowSize(WindowHandle window);
 
-// Asks for a window's structure events, its destruction among them; false when there is
-// no such window.
+// Asks for a window's structure events, its destruction and resizes among them, on top of
+// what this program already asks of it; false when there is no such window.
 bool X11WatchStructure(WindowHandle window);
+
+// The root window of the default screen; 0 without an X11 connection.
+WindowHandle X11RootWindow();
 
 // The atoms of the close request (WM_PROTOCOLS with WM_DELETE_WINDOW), asked for once.
 struct X11CloseAtoms {
@@ -29,9 +32,10 @@ X11CloseAtoms X11InternCloseAtoms();
 
 // What an X event means to an embedded window.
 struct X11Notice {
-  enum class Kind { kNone, kDestroyed, kCloseRequest };
+  enum class Kind { kNone, kDestroyed, kCloseRequest, kResized };
   Kind kind = Kind::kNone;
   WindowHandle window = 0;
+  X11Size size;  // for kResized
 };
 // `xcb_event` is the event a Qt native event filter receives on X11.
 X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms);

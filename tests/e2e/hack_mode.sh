@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# XScreenSaver's hack mode: "vortamis -window-id ID" and "-root" with XSCREENSAVER_WINDOW
+# draw the scene into a window of another program, and every way the run ends.
+# Usage: hack_mode.sh CASE VORTAMIS PREVIEW_HOST SCENE_PROBE
+CASE=$1 VORTAMIS=$2 PREVIEW_HOST=$3 SCENE_PROBE=$4
+source "$(dirname "$0")/xsession.sh"
+start_xvfb
+
+# A host window of the given client size; its id in $host.
+start_host() {
+  start "$PREVIEW_HOST" create "$1" "$2"
+  local log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
+  wait_until 10 test -s "$log" || fail "no host window"
+  host=$(head -n1 "$log")
+}
+
+start_hack() {
+  start "$@"
+  hack=$last_pid
+  hack_log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
+}
+
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+expect_end() {
+  wait_until 10 ended "$hack" || fail "the saver is still running: $1"
+  local code=0
+  wait "$hack" || code=$?
+  [ "$code" -eq 0 ] || fail "the saver ended with $code: $1"
+}
+
+# The spider, scaled into the host window: the probe reads any size with the aspect kept.
+host_shows_spider() {
+  import -window "$host" -depth 8 "ppm:$work_dir/host.ppm" && "$SCENE_PROBE" "$work_dir/host.ppm"
+}
+
+expect_spider_in_host() {
+  wait_until 20 host_shows_spider || { host_shows_spider || true; fail "no spider in the host"; }
+  ended "$hack" && fail "the saver ended"
+  # Drawn into the host: the saver made no window of its own on the screen.
+  window_exists "Screen Saver Main Form" && fail "the saver made a top-level window"
+  return 0
+}
+
+case $CASE in
+  window_id_destroyed)  # a quarter of the screen; the run ends with its window
+    start_host 960 540
+    start_hack "$VORTAMIS" -window-id "$host"
+    expect_spider_in_host
+    "$PREVIEW_HOST" destroy "$host"
+    expect_end "after the window was destroyed"
+    ;;
+  decimal_id_sigterm)  # a 4:3 window with the id in decimal
+    start_host 400 300
+    start_hack "$VORTAMIS" --window-id "$((host))"
+    expect_spider_in_host
+    kill -TERM "$hack"
+    expect_end "after SIGTERM"
+    ;;
+  root_with_daemon_window)  # the daemon names its window; its other options are ignored
+    start_host 640 360
+    XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root -install -visual default
+    expect_spider_in_host
+    kill -TERM "$hack"
+    expect_end "after SIGTERM"
+    ;;
+  bad_ids)  # not a number, 0, out of range, no such window: a message and exit code 2
+    xwininfo -id 12345 >/dev/null 2>&1 && fail "window 12345 exists on this display"
+    for id in abc 0 0x100000000 12345; do
+      code=0
+      "$VORTAMIS" -window-id "$id" >"$work_dir/out.log" 2>"$work_dir/err.log" || code=$?
+      [ "$code" -ne 0 ] || fail "-window-id $id exited with 0"
+      grep -q "window" "$work_dir/err.log" || fail "-window-id $id said nothing on stderr"
+    done
+    code=0
+    XSCREENSAVER_WINDOW=screen "$VORTAMIS" -root 2>"$work_dir/err.log" || code=$?
+    [ "$code" -ne 0 ] || fail "a bad XSCREENSAVER_WINDOW exited with 0"
+    grep -q "XSCREENSAVER_WINDOW" "$work_dir/err.log" || fail "no word on XSCREENSAVER_WINDOW"
+    ;;
+  *)
+    fail "unknown case $CASE"
+    ;;
+esac
+echo "PASS"
