@@ -20,19 +20,6 @@ start_hack() {
   hack_log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
 }
 
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ $state == Z* ]]
-}
-
-expect_end() {
-  wait_until 10 ended "$hack" || fail "the saver is still running: $1"
-  local code=0
-  wait "$hack" || code=$?
-  [ "$code" -eq 0 ] || fail "the saver ended with $code: $1"
-}
-
 # The spider, scaled into the host window: the probe reads any size with the aspect kept.
 host_shows_spider() {
   import -window "$host" -depth 8 "ppm:$work_dir/host.ppm" && "$SCENE_PROBE" "$work_dir/host.ppm"
@@ -40,7 +27,7 @@ host_shows_spider() {
 
 expect_spider_in_host() {
   wait_until 20 host_shows_spider || { host_shows_spider || true; fail "no spider in the host"; }
-  ended "$hack" && fail "the saver ended"
+  process_ended "$hack" && fail "the saver ended"
   # Drawn into the host: the saver made no window of its own on the screen.
   window_exists "Screen Saver Main Form" && fail "the saver made a top-level window"
   return 0
@@ -52,21 +39,21 @@ case $CASE in
     start_hack "$VORTAMIS" -window-id "$host"
     expect_spider_in_host
     "$PREVIEW_HOST" destroy "$host"
-    expect_end "after the window was destroyed"
+    expect_clean_end "$hack" "after the window was destroyed"
     ;;
   decimal_id_sigterm)  # a 4:3 window with the id in decimal
     start_host 400 300
     start_hack "$VORTAMIS" --window-id "$((host))"
     expect_spider_in_host
     kill -TERM "$hack"
-    expect_end "after SIGTERM"
+    expect_clean_end "$hack" "after SIGTERM"
     ;;
   root_with_daemon_window)  # the daemon names its window; its other options are ignored
     start_host 640 360
     XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root -install -visual default
     expect_spider_in_host
     kill -TERM "$hack"
-    expect_end "after SIGTERM"
+    expect_clean_end "$hack" "after SIGTERM"
     ;;
   bad_ids)  # not a number, 0, out of range, no such window: a message and exit code 2
     xwininfo -id 12345 >/dev/null 2>&1 && fail "window 12345 exists on this display"

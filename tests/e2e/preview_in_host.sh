@@ -19,21 +19,6 @@ start_preview() {
   preview=$last_pid
 }
 
-# True once the process has ended (a zombie has ended too: we reap it later).
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ $state == Z* ]]
-}
-
-# The preview ends within a few seconds, with exit code 0.
-expect_end() {
-  wait_until 10 ended "$preview" || fail "the preview is still running: $1"
-  local code=0
-  wait "$preview" || code=$?
-  [ "$code" -eq 0 ] || fail "the preview ended with $code: $1"
-}
-
 picture_window() { "$PREVIEW_HOST" child "$host"; }
 
 host_shows_picture() { "$PREVIEW_HOST" shows "$host" "$STILL_PICTURE"; }
@@ -41,7 +26,7 @@ host_shows_picture() { "$PREVIEW_HOST" shows "$host" "$STILL_PICTURE"; }
 expect_picture_in_host() {
   wait_until 10 picture_window || fail "no picture window in the host"
   wait_until 10 host_shows_picture || { host_shows_picture || true; fail "the host does not show the picture"; }
-  ended "$preview" && fail "the preview ended"
+  process_ended "$preview" && fail "the preview ended"
   return 0
 }
 
@@ -66,7 +51,7 @@ case $CASE in
     start_preview /p "$host"
     expect_picture_in_host
     "$PREVIEW_HOST" close "$(picture_window)" || fail "close request not sent"
-    expect_end "after the close request"
+    expect_clean_end "$preview" "after the close request"
     xwininfo -id "$host" >/dev/null 2>&1 || fail "the host was closed too"
     picture_window >/dev/null && fail "the picture stayed in the host"
     ;;
@@ -75,26 +60,26 @@ case $CASE in
     start_preview /p "$host"
     expect_picture_in_host
     "$PREVIEW_HOST" destroy "$host"
-    expect_end "after the host was destroyed"
+    expect_clean_end "$preview" "after the host was destroyed"
     ;;
   sigterm)
     start_host 200 150
     start_preview /p "$host"
     expect_picture_in_host
     kill -TERM "$preview"
-    expect_end "after SIGTERM"
+    expect_clean_end "$preview" "after SIGTERM"
     ;;
   no_window)  # 0, and an id that names no window
     xwininfo -id 12345 >/dev/null 2>&1 && fail "window 12345 exists on this display"
     for handle in 0 12345; do
       start_preview /p "$handle"
-      expect_end "/p $handle"
+      expect_clean_end "$preview" "/p $handle"
     done
     ;;
   colon_switch)  # a colon starts no number: the handle is 0, not the host's
     start_host 200 150
     start_preview "/p:$host"
-    expect_end "/p:ID"
+    expect_clean_end "$preview" "/p:ID"
     picture_window >/dev/null && fail "the picture went into the host"
     ;;
   *)

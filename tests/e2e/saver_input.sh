@@ -20,13 +20,6 @@ move_to_picture() {
   sleep 0.2
 }
 
-# True once the process has exited (a zombie not yet waited for counts as ended).
-process_ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ -z $state || $state == Z* ]]
-}
-
 saver_ended() { process_ended "$saver"; }
 
 # A stop request that must not end the saver: it still runs a while later.

@@ -53,6 +53,21 @@ wait_until() {
   return 1
 }
 
+# True once the process has exited (a zombie not yet waited for counts as ended).
+process_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ -z $state || $state == Z* ]]
+}
+
+# The process ends within a few seconds, with exit code 0; `what` says after what.
+expect_clean_end() {
+  local pid=$1 what=$2 code=0
+  wait_until 10 process_ended "$pid" || fail "still running $what"
+  wait "$pid" || code=$?
+  [ "$code" -eq 0 ] || fail "ended with $code $what"
+}
+
 # True while a top-level window bears exactly this caption.
 window_exists() {
   xwininfo -root -children | grep -Fq "\"$1\":"
