@@ -34,7 +34,6 @@ void Control::SetValue(std::int32_t value) {
 std::int32_t Control::Value() const { return value_; }
 
 void Control::SetForeColor(std::int32_t color) {
-  fore_color_ = color;
   if (native_) native_->SetForeColor(color);
 }
 

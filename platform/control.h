@@ -33,13 +33,11 @@ class Control : private ControlEvents {
   void SetValue(std::int32_t value);
   std::int32_t Value() const;
   void SetForeColor(std::int32_t color);
-  std::int32_t ForeColor() const { return fore_color_; }
   void SetSelStart(std::int32_t position);
   std::int32_t SelStart() const;
   void Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
             std::int32_t height_twips);
   WindowHandle hWnd() const;
-  const ControlSpec& Layout() const { return spec_; }
 
  private:
   void OnControlClick() override;
@@ -47,7 +45,6 @@ class Control : private ControlEvents {
 
   ControlSpec spec_;
   std::int32_t value_ = 0;
-  std::int32_t fore_color_ = 0;
   std::int32_t sel_start_ = 0;
   std::unique_ptr<NativeControl> native_;
 };

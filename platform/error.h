@@ -20,7 +20,6 @@ class PlatformError : public std::runtime_error {
 
 namespace error_number {
 inline constexpr std::int32_t kOverflow = 6;
-inline constexpr std::int32_t kInvalidProcedureCall = 5;
 inline constexpr std::int32_t kObjectNotSet = 91;
 inline constexpr std::int32_t kUnavailable = 453;  // entry point of a library not found
 }  // namespace error_number

@@ -60,8 +60,6 @@ void DirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2& desc) {
 
 void DirectDrawSurface7::SetForeColor(std::int32_t color) { Checked().fore_color = color; }
 void DirectDrawSurface7::SetFillColor(std::int32_t color) { Checked().fill_color = color; }
-std::int32_t DirectDrawSurface7::ForeColor() const { return Checked().fore_color; }
-std::int32_t DirectDrawSurface7::FillColor() const { return Checked().fill_color; }
 
 template <typename Draw>
 void DirectDrawSurface7::Paint(Draw&& draw) {

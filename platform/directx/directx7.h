@@ -32,8 +32,6 @@ class DirectDrawSurface7 {
                        const RECT& source_rect, std::int32_t flags);
   void Flip(DirectDrawSurface7* target, std::int32_t flags);
 
-  std::int32_t ForeColor() const;
-  std::int32_t FillColor() const;
   SurfaceBackend& Backend() const;
 
  private:

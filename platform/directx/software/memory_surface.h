@@ -33,8 +33,6 @@ class MemorySurface : public SurfaceBackend,
   void Flip() override;
   std::shared_ptr<SurfaceBackend> GetAttachedSurface(const DDSCAPS2& caps) override;
 
-  const ChangeLog& Changes() const { return changes_; }
-
  protected:
   // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
