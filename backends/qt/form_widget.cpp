@@ -101,9 +101,7 @@ bool FormWidget::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
       // Taken before QWidget sees it, so Tab does not move the focus.
-      if (const auto key = KeyAscii(*static_cast<QKeyEvent*>(event))) {
-        Deliver([&](WindowEvents& events) { events.OnKeyPress(*key); });
-      }
+      DeliverKey(*static_cast<QKeyEvent*>(event));
       return true;
     case QEvent::MouseButtonRelease:
       // Only the bare client area is the form's: a control's events stay the control's.
@@ -112,14 +110,7 @@ bool FormWidget::event(QEvent* event) {
       return true;
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (OverControl(*mouse)) return true;
-      const QPointF position = FormPosition(mouse->position());
-      const std::int16_t button = ButtonState(mouse->buttons());
-      const std::int16_t shift = ShiftState(mouse->modifiers());
-      Deliver([&](WindowEvents& events) {
-        events.OnMouseMove(button, shift, static_cast<float>(position.x()),
-                           static_cast<float>(position.y()));
-      });
+      if (!OverControl(*mouse)) DeliverMove(*mouse, FormPosition(mouse->position()));
       return true;
     }
     case QEvent::Close:
@@ -130,6 +121,45 @@ bool FormWidget::event(QEvent* event) {
     default:
       return QWidget::event(event);
   }
+}
+
+bool FormWidget::TakeCoverInput(QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress:
+      DeliverKey(static_cast<QKeyEvent&>(event));
+      return true;
+    case QEvent::MouseButtonRelease:
+      Deliver([](WindowEvents& events) { events.OnClick(); });
+      return true;
+    case QEvent::MouseMove: {
+      // Placed where it is relative to the form: off the form's monitor, so far outside.
+      const auto& mouse = static_cast<QMouseEvent&>(event);
+      DeliverMove(mouse, FormPosition(mapFromGlobal(mouse.globalPosition())));
+      return true;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FormWidget::DeliverKey(const QKeyEvent& event) {
+  if (const auto key = KeyAscii(event)) {
+    Deliver([&](WindowEvents& events) { events.OnKeyPress(*key); });
+  }
+}
+
+void FormWidget::DeliverMove(const QMouseEvent& event, QPointF form_position) {
+  const std::int16_t button = ButtonState(event.buttons());
+  const std::int16_t shift = ShiftState(event.modifiers());
+  Deliver([&](WindowEvents& events) {
+    events.OnMouseMove(button, shift, static_cast<float>(form_position.x()),
+                       static_cast<float>(form_position.y()));
+  });
 }
 
 bool FormWidget::OverControl(const QMouseEvent& event) const {

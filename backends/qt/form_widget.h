@@ -49,6 +49,9 @@ class FormWidget : public QWidget {
   bool Embedded() const { return embedded_; }
   // The form's stop request, as a click would make it.
   void RequestStop();
+  // Input that reached a window covering another monitor counts as the form's own; false
+  // for events that are not input.
+  bool TakeCoverInput(QEvent& event);
 
   void SetStayOnTop();
   void SetInputGrab(bool grab);
@@ -61,6 +64,8 @@ class FormWidget : public QWidget {
  private:
   template <typename Handler>
   void Deliver(Handler&& handler);
+  void DeliverKey(const QKeyEvent& event);
+  void DeliverMove(const QMouseEvent& event, QPointF form_position);
   void TryGrab();
   bool OverControl(const QMouseEvent& event) const;
   void ApplyWindowStates();

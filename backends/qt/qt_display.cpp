@@ -21,7 +21,10 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
     widget = windows_.Find(window);
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
-  if (exclusive_ && exclusive_ != widget) exclusive_->ShowPicture(nullptr);
+  if (exclusive_ && exclusive_ != widget) {
+    exclusive_->ShowPicture(nullptr);
+    covers_.Uncover();
+  }
   exclusive_ = widget;
   if (exclusive_ && mode_set_) exclusive_->ShowPicture(&picture_);
 }
@@ -44,13 +47,13 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   if (QScreen* screen = exclusive_->screen()) exclusive_->setGeometry(screen->geometry());
   exclusive_->ShowPicture(&picture_);
   exclusive_->showFullScreen();
-  exclusive_->raise();
-  exclusive_->activateWindow();
+  covers_.Cover(*exclusive_);
 }
 
 void QtDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
+  covers_.Uncover();
   if (exclusive_) {
     exclusive_->ShowPicture(nullptr);
     if (exclusive_->isFullScreen()) exclusive_->showNormal();

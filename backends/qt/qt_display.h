@@ -6,6 +6,7 @@
 
 #include "form_widget.h"
 #include "form_windows.h"
+#include "monitor_covers.h"
 #include "platform/directx/software/display.h"
 #include "qt_text.h"
 
@@ -28,6 +29,7 @@ class QtDisplay : public SoftwareDisplay {
 
   // What the display shows, at the size of the mode.
   const QImage& Picture() const { return picture_; }
+  const MonitorCovers& Covers() const { return covers_; }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
@@ -37,6 +39,7 @@ class QtDisplay : public SoftwareDisplay {
   bool mode_set_ = false;
   QImage picture_;
   QtTextEngine text_;
+  MonitorCovers covers_;
   std::chrono::steady_clock::time_point next_refresh_{};
 };
 
