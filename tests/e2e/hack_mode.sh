@@ -48,6 +48,16 @@ case $CASE in
     kill -TERM "$hack"
     expect_clean_end "$hack" "after SIGTERM"
     ;;
+  window_resized)  # the scene follows its window to a new size and aspect
+    start_host 400 300
+    start_hack "$VORTAMIS" -window-id "$host"
+    expect_spider_in_host
+    xdotool windowsize "$host" 960 540
+    wait_until 10 host_shows_spider || fail "no spider scaled into the resized host"
+    [ "$(identify -format %wx%h "$work_dir/host.ppm")" = 960x540 ] || fail "the host kept its size"
+    kill -TERM "$hack"
+    expect_clean_end "$hack" "after SIGTERM"
+    ;;
   root_with_daemon_window)  # the daemon names its window; its other options are ignored
     start_host 640 360
     XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root -install -visual default
