@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "picture_fit.h"
 #include "qt_controls.h"
@@ -195,6 +198,47 @@ void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
   if (!region.isEmpty()) repaint(region);
 }
 
+namespace {
+
+// The image the painter paints on, when the widget's pixels can be written into it directly
+// at an integer offset, as Qt's own backing store offers them; null otherwise (a grab, a
+// scaled screen). Qt's drawImage hands large blits to worker threads, which cost more than
+// the copy itself at every frame.
+QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+  auto* image = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
+  if (!image || image->depth() != 32 || image->devicePixelRatio() != 1.0) return nullptr;
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+      image->format() != QImage::Format_ARGB32_Premultiplied) {
+    return nullptr;
+  }
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate) return nullptr;
+  offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+  if (offset != QPointF(transform.dx(), transform.dy())) return nullptr;
+  return image;
+}
+
+void FillBlack(QImage& target, const QRect& rect) {
+  const QRect clipped = rect.intersected(target.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+    std::fill(row + clipped.left(), row + clipped.right() + 1, qRgb(0, 0, 0));
+  }
+}
+
+void CopyPart(QImage& target, const QRect& to, const QImage& source, QPoint from) {
+  const QRect clipped = to.intersected(target.rect());
+  const QPoint shift = from + (clipped.topLeft() - to.topLeft());
+  const auto bytes = static_cast<std::size_t>(clipped.width()) * sizeof(QRgb);
+  for (int y = 0; y < clipped.height(); ++y) {
+    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(clipped.top() + y)) + clipped.left(),
+                reinterpret_cast<const QRgb*>(source.constScanLine(shift.y() + y)) + shift.x(),
+                bytes);
+  }
+}
+
+}  // namespace
+
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!picture_) {
@@ -202,11 +246,20 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     return;
   }
   const PictureFit fit(picture_->size(), size());
-  for (const QRect& bar : event->region().subtracted(fit.Target())) {
-    painter.fillRect(bar, Qt::black);
-  }
+  const QRegion bars = event->region().subtracted(fit.Target());
+  const QRegion parts = event->region().intersected(fit.Target());
   const QImage& scaled = scaler_.Scaled(*picture_, fit.Target().size());
-  for (const QRect& part : event->region().intersected(fit.Target())) {
+  QPoint offset;
+  if (QImage* target = DirectTarget(painter, offset)) {
+    painter.end();  // from here on the pixels are ours to write
+    for (const QRect& bar : bars) FillBlack(*target, bar.translated(offset));
+    for (const QRect& part : parts) {
+      CopyPart(*target, part.translated(offset), scaled, part.topLeft() - fit.Target().topLeft());
+    }
+    return;
+  }
+  for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+  for (const QRect& part : parts) {
     painter.drawImage(part.topLeft(), scaled, part.translated(-fit.Target().topLeft()));
   }
 }

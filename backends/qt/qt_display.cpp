@@ -1,6 +1,5 @@
 #include "qt_display.h"
 
-#include <QPainter>
 #include <QScreen>
 #include <thread>
 
@@ -62,15 +61,8 @@ void QtDisplay::RestoreMode() {
 
 void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
-  const QImage source = WrapPixels(frame);
-  {
-    QPainter painter(&picture_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const RECT& rect : changed) {
-      const QRect area(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-      painter.drawImage(area.topLeft(), source, area);
-    }
-  }
+  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
   if (exclusive_ && mode_set_) {
     exclusive_->RepaintPicture(changed);
     X11Flush();

@@ -6,6 +6,7 @@
 
 #include "form_widget.h"
 #include "form_windows.h"
+#include "pixel_image.h"
 #include "monitor_covers.h"
 #include "platform/directx/software/display.h"
 #include "qt_text.h"
@@ -39,6 +40,7 @@ class QtDisplay : public SoftwareDisplay {
   bool mode_set_ = false;
   QImage picture_;
   QtTextEngine text_;
+  Rgb32Converter converter_{kRgb565};
   MonitorCovers covers_;
   std::chrono::steady_clock::time_point next_refresh_{};
 };

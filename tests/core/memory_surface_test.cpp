@@ -51,6 +51,9 @@ TEST(MemorySurface, RepeatedWholeCopiesStayExact) {
     if (round % 53 == 0) {
       for (int i = 0; i < 300; ++i) draw_something(source);  // more than the log holds
     }
+    if (round % 71 == 0) {
+      for (int i = 0; i < 300; ++i) draw_something(copy);  // more than the copy's log holds
+    }
     copy.BltFast(0, 0, source, kWhole, DDBLTFAST_WAIT);
     ASSERT_TRUE(SamePixels(*source_backend, *copy_backend)) << "round " << round;
   }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pixel_image.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
 
@@ -60,6 +61,21 @@ TEST_F(QtDisplayTest, PresentCopiesOnlyTheGivenRectangles) {
   EXPECT_EQ(Shown(0, 0), 0xFFFFFFu);
   EXPECT_EQ(Shown(639, 479), 0xFFFFFFu);
   EXPECT_EQ(Shown(10, 20), 0xFF0000u);  // not presented again: still the first frame
+}
+
+TEST(Rgb32ConverterTest, EveryPixelOfBothFormatsComesOutAsItsColour) {
+  for (const PixelFormat format : {kRgb565, kRgb555}) {
+    const Rgb32Converter convert(format);
+    for (std::uint32_t pixel = 0; pixel <= 0xFFFF; ++pixel) {
+      const auto colour = static_cast<std::uint32_t>(
+          PixelToColor(static_cast<std::uint16_t>(pixel), format));
+      const QRgb expected = qRgb(static_cast<int>(colour & 0xFF),
+                                 static_cast<int>((colour >> 8) & 0xFF),
+                                 static_cast<int>(colour >> 16));
+      ASSERT_EQ(convert(static_cast<std::uint16_t>(pixel)), expected)
+          << "pixel " << pixel << " of format " << format.red_mask;
+    }
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void ChangeLog::Record(const RECT& rect) {
   ++generation_;
   if (entries_.size() == kCapacity) {
     oldest_kept_ = entries_.front().generation;
-    entries_.erase(entries_.begin());
+    entries_.pop_front();
   }
   entries_.push_back(Entry{generation_, rect});
 }

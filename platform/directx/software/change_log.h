@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -27,7 +28,7 @@ class ChangeLog {
   };
   std::uint64_t generation_ = 0;
   std::uint64_t oldest_kept_ = 0;  // the generation before the oldest entry
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;
 };
 
 // Merges rectangles wherever one box holds no more pixels than the two apart.

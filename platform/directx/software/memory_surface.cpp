@@ -45,7 +45,6 @@ PixelBuffer MemorySurface::Lock() {
 void MemorySurface::Unlock(const RECT& changed) {
   if (changed.IsEmpty()) return;
   changes_.Record(changed);
-  copy_of_.reset();
   Changed(changed);
 }
 
@@ -77,7 +76,14 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
 
 std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
   std::optional<std::vector<RECT>> stale;
-  if (copy_of_.lock().get() == &source) stale = source.changes_.ChangesSince(copy_generation_);
+  if (copy_of_.lock().get() == &source) {
+    auto theirs = source.changes_.ChangesSince(copy_generation_);
+    auto ours = changes_.ChangesSince(own_generation_at_copy_);
+    if (theirs && ours) {
+      theirs->insert(theirs->end(), ours->begin(), ours->end());
+      stale = MergeOverlapping(std::move(*theirs));
+    }
+  }
   if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
   const PixelBuffer from = source.Lock();
   const PixelBuffer to = Lock();
@@ -92,6 +98,7 @@ std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
   }
   copy_of_ = source.weak_from_this();
   copy_generation_ = source.changes_.Generation();
+  own_generation_at_copy_ = changes_.Generation();
   return copied;
 }
 

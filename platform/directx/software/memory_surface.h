@@ -13,8 +13,8 @@ namespace vortamis {
 // An off-screen surface in memory. Without a display it has no text engine.
 //
 // A surface that received a whole copy of another remembers it, so that the next whole
-// copy from the same source moves only what the source changed since: the frame loop
-// copies the canvas every frame, but the canvas changes in a few small places.
+// copy from the same source looks only at what either of them changed since: the frame
+// loop copies the canvas every frame, but the two differ in a few small places.
 class MemorySurface : public SurfaceBackend,
                       public std::enable_shared_from_this<MemorySurface> {
  public:
@@ -50,9 +50,11 @@ class MemorySurface : public SurfaceBackend,
   PixelFormat format_;
   std::vector<std::uint16_t> pixels_;
   ChangeLog changes_;
-  // The surface this one is a whole copy of, and that surface's generation at the time.
+  // The surface this one was last made a whole copy of, that surface's generation then, and
+  // this one's own: it differs from the source only where either changed after them.
   std::weak_ptr<const MemorySurface> copy_of_;
   std::uint64_t copy_generation_ = 0;
+  std::uint64_t own_generation_at_copy_ = 0;
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
