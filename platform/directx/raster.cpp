@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace vortamis {
 namespace {
@@ -40,9 +41,25 @@ class EllipseShape {
     return dx * dx * h_ * h_ + dy * dy * w_ * w_ <= w_ * w_ * h_ * h_;
   }
 
-  bool OnRim(std::int32_t x, std::int32_t y) const {
-    return !Contains(x - 1, y) || !Contains(x + 1, y) || !Contains(x, y - 1) ||
-           !Contains(x, y + 1);
+  // The pixels of row y inside the ellipse, [left, right): contiguous and mirrored about the
+  // centre, so the first of them is found by halving; right <= left when there are none.
+  struct Span {
+    std::int32_t left, right;
+  };
+  Span RowSpan(std::int32_t y) const {
+    constexpr Span kNone{std::numeric_limits<std::int32_t>::max(),
+                         std::numeric_limits<std::int32_t>::min()};
+    const std::int32_t middle =
+        static_cast<std::int32_t>((static_cast<std::int64_t>(box_.left) + box_.right - 1) / 2);
+    if (!Contains(middle, y)) return kNone;
+    std::int32_t outside = box_.left - 1;  // the last x known outside
+    std::int32_t inside = middle;          // the first x known inside
+    while (inside - outside > 1) {
+      const std::int32_t x = outside + (inside - outside) / 2;
+      (Contains(x, y) ? inside : outside) = x;
+    }
+    return Span{inside, static_cast<std::int32_t>(
+                            static_cast<std::int64_t>(box_.left) + box_.right - inside)};
   }
 
  private:
@@ -118,10 +135,21 @@ RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, 
   const RECT visible = Clip(target, box);
   const EllipseShape shape(box);
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
+    const auto here = shape.RowSpan(y);
+    if (here.right <= here.left) continue;
+    // A pixel inside is on the rim where a neighbour in its row or column is outside.
+    const auto above = shape.RowSpan(y - 1);
+    const auto below = shape.RowSpan(y + 1);
+    const std::int32_t inner_left = std::max({here.left + 1, above.left, below.left});
+    const std::int32_t inner_right = std::min({here.right - 1, above.right, below.right});
     std::uint16_t* row = target.Row(y);
-    for (std::int32_t x = visible.Left; x < visible.Right; ++x) {
-      if (shape.Contains(x, y)) row[x] = shape.OnRim(x, y) ? outline : fill;
-    }
+    auto paint = [&](std::int32_t from, std::int32_t to, std::uint16_t pixel) {
+      from = std::max(from, visible.Left);
+      to = std::min(to, visible.Right);
+      if (from < to) std::fill(row + from, row + to, pixel);
+    };
+    paint(here.left, here.right, outline);
+    paint(inner_left, inner_right, fill);
   }
   return visible;
 }

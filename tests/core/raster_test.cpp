@@ -131,6 +131,42 @@ TEST(RasterEllipse, TheSpidersBodyTouchesEachSideOfItsBoxAndIsMirrorSymmetric) {
   EXPECT_EQ(rows[3][25], 'o');
 }
 
+// Every box with corners around a small canvas, clipped on any side, against the rule
+// itself: a pixel is inside when its centre lies in the inscribed ellipse, and on the rim
+// when a neighbour in its row or column is not inside.
+TEST(RasterEllipse, AgreesWithThePixelCentreRuleForEveryBoxAroundTheCanvas) {
+  constexpr int kWidth = 9;
+  constexpr int kHeight = 7;
+  for (int x1 = -3; x1 <= kWidth + 3; ++x1) {
+    for (int x2 = x1; x2 <= kWidth + 3; ++x2) {
+      for (int y1 = -3; y1 <= kHeight + 3; ++y1) {
+        for (int y2 = y1; y2 <= kHeight + 3; ++y2) {
+          const std::int64_t w = x2 - x1;
+          const std::int64_t h = y2 - y1;
+          auto inside = [&](int x, int y) {
+            if (x < x1 || x >= x2 || y < y1 || y >= y2) return false;
+            const std::int64_t dx = 2 * x + 1 - x1 - x2;
+            const std::int64_t dy = 2 * y + 1 - y1 - y2;
+            return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+          };
+          Rows expected(kHeight, std::string(kWidth, '.'));
+          for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+              if (!inside(x, y)) continue;
+              const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                               !inside(x, y + 1);
+              expected[y][x] = rim ? 'o' : 'i';
+            }
+          }
+          Canvas canvas(kWidth, kHeight);
+          RasterEllipse(canvas.Buffer(), x1, y1, x2, y2, kOut, kIn);
+          ASSERT_EQ(canvas.Rows(), expected) << x1 << "," << y1 << "," << x2 << "," << y2;
+        }
+      }
+    }
+  }
+}
+
 TEST(RasterCopy, ClipsAgainstBothBuffers) {
   Canvas source(4, 4);
   RasterBox(source.Buffer(), 0, 0, 4, 4, kOut, kIn);
