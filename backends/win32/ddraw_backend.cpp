@@ -4,6 +4,7 @@
 
 #include "com_ref.h"
 #include "ddraw_surface.h"
+#include "monitor_covers.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -42,6 +43,7 @@ class Win32DirectDraw : public DirectDrawBackend {
   void SetCooperativeLevel(WindowHandle window, std::int32_t flags) override {
     Check(direct_draw_->SetCooperativeLevel(ToHwnd(window), static_cast<DWORD>(flags)),
           "IDirectDraw7::SetCooperativeLevel failed");
+    window_ = ToHwnd(window);
   }
 
   void SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bpp,
@@ -50,9 +52,12 @@ class Win32DirectDraw : public DirectDrawBackend {
                                        static_cast<DWORD>(bpp), static_cast<DWORD>(refresh_rate),
                                        static_cast<DWORD>(flags)),
           "IDirectDraw7::SetDisplayMode failed");
+    // The mode is set on the monitor that holds the window; the others are covered.
+    covers_.Cover(window_);
   }
 
   void RestoreDisplayMode() override {
+    covers_.Uncover();
     Check(direct_draw_->RestoreDisplayMode(), "IDirectDraw7::RestoreDisplayMode failed");
   }
 
@@ -66,6 +71,9 @@ class Win32DirectDraw : public DirectDrawBackend {
 
  private:
   std::shared_ptr<IDirectDraw7> direct_draw_;
+  HWND window_ = nullptr;
+  // Declared last, so the covers go before the DirectDraw object is released.
+  MonitorCovers covers_;
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 #   music       /s with music on and a tune beside the program: the set-up ends, the web shows
 #   scene       /s shows the spider swinging with its cross and thread, and a changing clock
 #               (read by SCENE_PROBE, the fifth argument)
+#   other_monitors  on two monitors (an X screen of 1280 x 480 x 16 with a white root, started
+#               with -noreset) the web shows on the first and the second is covered black;
+#               a key ends the run
 set -eu
 source "$(dirname "$0")/wine_env.sh"
 case_name=$1
@@ -46,17 +49,22 @@ DesktopArea() {
   echo "$size${fields[-1]}"
 }
 
-# The shown 640 x 480 picture equals the golden canvas outside the redrawn parts, within
-# the rounding of 16-bit colour.
+# The 640 x 480 picture shown in AREA of the screen equals the golden canvas outside the
+# redrawn parts, within the rounding of 16-bit colour.
+WebShownIn() {
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  convert "$work/screen.png" -crop "$1" +repage "${mask[@]}" "$work/shown.png"
+  local differing
+  differing=$(compare -metric AE -fuzz 3% "$work/shown.png" "$work/golden.png" null: 2>&1) || true
+  [ "${differing%% *}" = 0 ]
+}
+
+# The same in the virtual desktop, which takes the display mode's size.
 WebShown() {
   local area
   area=$(DesktopArea) || return 1
   [ "${area%%+*}" = 640x480 ] || return 1
-  import -window root "$work/screen.png" 2>/dev/null || return 1
-  convert "$work/screen.png" -crop "$area" +repage "${mask[@]}" "$work/shown.png"
-  local differing
-  differing=$(compare -metric AE -fuzz 3% "$work/shown.png" "$work/golden.png" null: 2>&1) || true
-  [ "${differing%% *}" = 0 ]
+  WebShownIn "$area"
 }
 
 Ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -164,6 +172,23 @@ case $case_name in
     source "$(dirname "$0")/../e2e/scene_checks.sh"
     check_scene_moves "$work/scene.ppm"
     kill -0 "$saver" || Fail "the run ended"
+    ;;
+  other_monitors)
+    UseTwoMonitors
+    wine "$scr" /s 2>/dev/null &
+    saver=$!
+    WaitFor 300 HasWindow "$running_caption" || Fail "no window took the caption \"$running_caption\""
+    WaitFor 150 WebShownIn 640x480+0+0 || Fail "the web is not shown (see $work/shown.png)"
+    Windows | grep -qF '("vortamis.scr" "vortamis.scr")  640x480+640+0' ||
+      Fail "no window of the saver's over the second monitor"
+    convert "$work/screen.png" -crop 640x480+640+0 +repage "$work/second.png"
+    [ "$(convert "$work/second.png" -format '%[max]' info:)" = 0 ] ||
+      Fail "the second monitor is not all black (see $work/second.png)"
+    xdotool key a
+    WaitFor 150 Ended "$saver" || Fail "a key did not end the run"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" = 0 ] || Fail "the run ended with $status"
     ;;
   *)
     Fail "unknown case $case_name"

@@ -52,3 +52,16 @@ Fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# Splits the X screen (1280 x 480, started with -noreset so the split outlasts the client that
+# made it) into two RandR monitors side by side, which Wine sees through Xinerama once its own
+# RandR use is off. No virtual desktop: it would be one monitor again. The display mode is
+# then the primary monitor's own 640 x 480, the only one Wine offers there.
+UseTwoMonitors() {
+  xrandr --setmonitor vortamis-left 640/169x480/127+0+0 screen >/dev/null
+  xrandr --setmonitor vortamis-right 640/169x480/127+640+0 none >/dev/null
+  [ "$(xdpyinfo -ext XINERAMA | grep -c '^  head #')" = 2 ] || Fail "the X screen did not split"
+  UseVirtualDesktop off
+  Reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f
+  wineserver -w
+}
