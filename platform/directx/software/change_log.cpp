@@ -1,5 +1,7 @@
 #include "platform/directx/software/change_log.h"
 
+#include <algorithm>
+
 namespace vortamis {
 namespace {
 
@@ -17,6 +19,18 @@ bool WorthMerging(const RECT& a, const RECT& b) {
 void ChangeLog::Record(const RECT& rect) {
   if (rect.IsEmpty()) return;
   ++generation_;
+  // A drawing is mostly many small changes inside a few boxes: an entry that no reader has
+  // had yet and that already holds the change takes it with the new generation. Moved to
+  // the end, the entries stay in the order of their generations.
+  const std::size_t look_back = std::min(entries_.size(), kCoalesceLookBack);
+  for (std::size_t i = entries_.size() - look_back; i < entries_.size(); ++i) {
+    if (entries_[i].generation <= handed_out_) continue;
+    if (Union(entries_[i].rect, rect) != entries_[i].rect) continue;
+    Entry holder{generation_, entries_[i].rect};
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    entries_.push_back(holder);
+    return;
+  }
   if (entries_.size() == kCapacity) {
     oldest_kept_ = entries_.front().generation;
     entries_.pop_front();
@@ -26,6 +40,7 @@ void ChangeLog::Record(const RECT& rect) {
 
 std::optional<std::vector<RECT>> ChangeLog::ChangesSince(std::uint64_t generation) const {
   if (generation < oldest_kept_) return std::nullopt;
+  handed_out_ = generation_;
   std::vector<RECT> rects;
   for (const Entry& entry : entries_) {
     if (entry.generation > generation) rects.push_back(entry.rect);

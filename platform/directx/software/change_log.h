@@ -14,6 +14,7 @@ namespace vortamis {
 class ChangeLog {
  public:
   static constexpr std::size_t kCapacity = 256;
+  static constexpr std::size_t kCoalesceLookBack = 8;
 
   std::uint64_t Generation() const { return generation_; }
   void Record(const RECT& rect);
@@ -28,6 +29,8 @@ class ChangeLog {
   };
   std::uint64_t generation_ = 0;
   std::uint64_t oldest_kept_ = 0;  // the generation before the oldest entry
+  // The generation when changes were last asked for: older entries are some reader's.
+  mutable std::uint64_t handed_out_ = 0;
   std::deque<Entry> entries_;
 };
 
