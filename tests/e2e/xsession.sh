@@ -76,8 +76,9 @@ window_exists() {
   xwininfo -root -children | grep -Fq "\"$1\":"
 }
 
+# The whole screen, or only SCREENSHOT_AREA (WxH+X+Y) of it when that is set.
 screenshot() {
-  import -window root -depth 8 "ppm:$1"
+  import -window root ${SCREENSHOT_AREA:+-crop "$SCREENSHOT_AREA"} -depth 8 "ppm:$1"
 }
 
 # The web as the core draws it; the spider's swing and the clock change their areas.
