@@ -1,7 +1,9 @@
 // The frame loop's cost without its wait: what one pass spends between two refreshes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/program.h"
 #include "null_runtime.h"
@@ -52,6 +54,19 @@ void BM_FramePassWithSmallChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FramePassWithSmallChange);
+
+// As the running saver meets it: after a refresh period asleep, with the caches gone cold.
+void BM_FramePassAfterRefreshWait(benchmark::State& state) {
+  RunningSaver saver;
+  Form1& form = saver.Form();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    state.ResumeTiming();
+    form.RenderFrame();
+  }
+}
+BENCHMARK(BM_FramePassAfterRefreshWait)->Iterations(300);
 
 
 }  // namespace
