@@ -14,8 +14,13 @@ cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVORTAMIS_WERROR=ON -DVORTAMIS_BUILD_BENCH=OFF
 cmake --build "$win32" -j "$jobs"
 
+# As root (as on CI) the suite also installs the .deb and removes it again; a developer's
+# own run leaves the system alone.
+deb_install=OFF
+[ "$(id -u)" -ne 0 ] || deb_install=ON
 cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORTAMIS_WERROR=ON -DVORTAMIS_WIN32_BUILD_DIR="$win32"
+  -DVORTAMIS_WERROR=ON -DVORTAMIS_WIN32_BUILD_DIR="$win32" \
+  -DVORTAMIS_TEST_DEB_INSTALL="$deb_install"
 cmake --build "$linux" -j "$jobs"
 
 cd "$linux"
