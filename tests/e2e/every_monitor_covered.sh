@@ -11,8 +11,7 @@ export XDG_CONFIG_HOME="$work_dir/config"
 
 case $CASE in
   monitors)
-    # Without -noreset the server forgets the monitors when the last client goes.
-    start_xvfb -noreset -screen 0 3840x1080x24
+    start_xvfb -screen 0 3840x1080x24
     xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
     xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
     [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || fail "no two monitors"

@@ -20,12 +20,14 @@ fail() {
 }
 
 # Xvfb picks a free display number itself and writes it to the descriptor. Arguments, if
-# any, replace the one screen of 1920 x 1080 (e.g. "-screen 0 ... -screen 1 ...").
+# any, replace the one screen of 1920 x 1080 (e.g. "-screen 0 ... -screen 1 ..."). Without
+# -noreset the server resets whenever its last client goes, and drops a client connecting
+# just then.
 start_xvfb() {
   local screens=("$@")
   [ ${#screens[@]} -gt 0 ] || screens=(-screen 0 1920x1080x24)
   exec 3>"$work_dir/display"
-  Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp >"$work_dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset "${screens[@]}" -nolisten tcp >"$work_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do

@@ -44,7 +44,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   fail "XScreenSaver's link does not lead to /usr/bin/vortamis"
 
 # No reset when the last client leaves: it would drop the program while it connects.
-start_xvfb -screen 0 1920x1080x24 -noreset
+start_xvfb
 # The settings the dialog writes go to a home of the test's own.
 mkdir "$work_dir/home"
 HOME=$work_dir/home XDG_CONFIG_HOME=$work_dir/home/.config start vortamis /c

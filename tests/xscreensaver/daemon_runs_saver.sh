@@ -52,7 +52,7 @@ EOF
 
 # A server that resets when its last client leaves drops a client that is connecting just
 # then: the daemon, while -version polls, exits without a word.
-start_xvfb -screen 0 1920x1080x24 -noreset
+start_xvfb
 reaped="$work_dir/reaped.log"
 HOME=$user_home XDG_RUNTIME_DIR=$user_runtime \
   start "$SUBREAPER" "$reaped" "${as_user[@]}" xscreensaver -no-splash -verbose
