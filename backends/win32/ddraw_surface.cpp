@@ -74,6 +74,12 @@ std::int32_t Win32Surface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacken
 
 void Win32Surface::Flip() {
   Check(surface_->Flip(nullptr, DDFLIP_WAIT), "IDirectDrawSurface7::Flip failed");
+  if (!pacer_) {
+    DWORD refresh_hz = 0;
+    if (FAILED(owner_->GetMonitorFrequency(&refresh_hz))) refresh_hz = 0;
+    pacer_ = std::make_unique<FlipPacer>(refresh_hz);
+  }
+  pacer_->AfterFlip();
 }
 
 std::shared_ptr<SurfaceBackend> Win32Surface::GetAttachedSurface(const vortamis::DDSCAPS2& caps) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "com_ref.h"
+#include "flip_pacer.h"
 #include "win32_api.h"
 
 namespace vortamis {
@@ -32,6 +33,7 @@ class Win32Surface : public SurfaceBackend {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   PixelFormat format_;
+  std::unique_ptr<FlipPacer> pacer_;  // made at the first flip: only the primary flips
 };
 
 // The masks of a 16-bit RGB format; any other format raises.
