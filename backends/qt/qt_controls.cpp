@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QIcon>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,6 +81,26 @@ class EventLabel : public QLabel {
   void mouseMoveEvent(QMouseEvent* event) override {
     event->accept();
     if (on_move) on_move(*event);
+  }
+  // The boxes were laid out for a narrower font than most desktops have: a text too wide
+  // for its box is drawn smaller, down to a point size still easy to read, not cut off.
+  void paintEvent(QPaintEvent* event) override {
+    constexpr double kSmallestPoints = 6.0;
+    const QRect box = contentsRect();
+    QFont font = this->font();
+    if (wordWrap() || QFontMetrics(font).horizontalAdvance(text()) <= box.width() ||
+        font.pointSizeF() <= kSmallestPoints) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    while (font.pointSizeF() > kSmallestPoints &&
+           QFontMetrics(font).horizontalAdvance(text()) > box.width()) {
+      font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+    }
+    QPainter painter(this);
+    painter.setFont(font);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(box, static_cast<int>(alignment()), text());
   }
 };
 
