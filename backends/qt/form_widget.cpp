@@ -12,7 +12,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "picture_fit.h"
 #include "qt_controls.h"
@@ -178,26 +177,6 @@ QPointF FormWidget::FormPosition(QPointF window_px) const {
   return {std::floor(window_px.x()), std::floor(window_px.y())};
 }
 
-void FormWidget::ShowPicture(const QImage* picture) {
-  picture_ = picture;
-  scaler_ = PictureScaler();  // a new picture is scaled afresh
-  update();
-}
-
-void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
-  if (!picture_ || !isVisible()) return;
-  const PictureFit fit(picture_->size(), size());
-  scaler_.Scaled(*picture_, fit.Target().size());
-  QRegion region;
-  for (const RECT& rect : picture_rects) {
-    const QRect window_rect = fit.PictureToWindow(
-        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
-    scaler_.Update(*picture_, window_rect.translated(-fit.Target().topLeft()));
-    region += window_rect;
-  }
-  if (!region.isEmpty()) repaint(region);
-}
-
 namespace {
 
 // The image the painter paints on, when the widget's pixels can be written into it directly
@@ -226,18 +205,23 @@ void FillBlack(QImage& target, const QRect& rect) {
   }
 }
 
-void CopyPart(QImage& target, const QRect& to, const QImage& source, QPoint from) {
-  const QRect clipped = to.intersected(target.rect());
-  const QPoint shift = from + (clipped.topLeft() - to.topLeft());
-  const auto bytes = static_cast<std::size_t>(clipped.width()) * sizeof(QRgb);
-  for (int y = 0; y < clipped.height(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(clipped.top() + y)) + clipped.left(),
-                reinterpret_cast<const QRgb*>(source.constScanLine(shift.y() + y)) + shift.x(),
-                bytes);
-  }
+}  // namespace
+
+void FormWidget::ShowPicture(const QImage* picture) {
+  picture_ = picture;
+  update();
 }
 
-}  // namespace
+void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
+  if (!picture_ || !isVisible()) return;
+  const PictureFit fit(picture_->size(), size());
+  QRegion region;
+  for (const RECT& rect : picture_rects) {
+    region += fit.PictureToWindow(
+        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+  }
+  if (!region.isEmpty()) repaint(region);
+}
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
@@ -245,22 +229,27 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), dialog_look_ ? palette().window() : QBrush(Qt::black));
     return;
   }
-  const PictureFit fit(picture_->size(), size());
-  const QRegion bars = event->region().subtracted(fit.Target());
-  const QRegion parts = event->region().intersected(fit.Target());
-  const QImage& scaled = scaler_.Scaled(*picture_, fit.Target().size());
+  const QRect target = PictureFit(picture_->size(), size()).Target();
+  const QRegion bars = event->region().subtracted(target);
+  const QRegion parts = event->region().intersected(target);
   QPoint offset;
-  if (QImage* target = DirectTarget(painter, offset)) {
+  if (QImage* device = DirectTarget(painter, offset)) {
     painter.end();  // from here on the pixels are ours to write
-    for (const QRect& bar : bars) FillBlack(*target, bar.translated(offset));
+    for (const QRect& bar : bars) FillBlack(*device, bar.translated(offset));
     for (const QRect& part : parts) {
-      CopyPart(*target, part.translated(offset), scaled, part.topLeft() - fit.Target().topLeft());
+      const QRect on_device = part.translated(offset).intersected(device->rect());
+      scaler_.ScaleInto(*picture_, target.size(),
+                        on_device.translated(-offset - target.topLeft()), *device,
+                        on_device.topLeft());
     }
     return;
   }
   for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
   for (const QRect& part : parts) {
-    painter.drawImage(part.topLeft(), scaled, part.translated(-fit.Target().topLeft()));
+    QImage piece(part.size(), QImage::Format_RGB32);
+    scaler_.ScaleInto(*picture_, target.size(), part.translated(-target.topLeft()), piece,
+                      QPoint(0, 0));
+    painter.drawImage(part.topLeft(), piece);
   }
 }
 

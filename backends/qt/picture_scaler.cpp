@@ -1,7 +1,6 @@
 #include "picture_scaler.h"
 
 #include <cstring>
-#include <vector>
 
 namespace vortamis {
 namespace {
@@ -13,35 +12,37 @@ int SourceIndex(int i, int source_length, int target_length) {
 
 }  // namespace
 
-const QImage& PictureScaler::Scaled(const QImage& picture, QSize size) {
-  if (scaled_.size() != size) {
-    scaled_ = QImage(size, QImage::Format_RGB32);
-    Update(picture, scaled_.rect());
+void PictureScaler::PrepareColumns(QSize picture_size, QSize size) {
+  if (picture_size == picture_size_ && size == size_) return;
+  picture_size_ = picture_size;
+  size_ = size;
+  columns_.resize(static_cast<std::size_t>(std::max(size.width(), 0)));
+  for (int x = 0; x < size.width(); ++x) {
+    columns_[static_cast<std::size_t>(x)] = SourceIndex(x, picture_size.width(), size.width());
   }
-  return scaled_;
 }
 
-void PictureScaler::Update(const QImage& picture, const QRect& area) {
-  const QRect target = area.intersected(scaled_.rect());
-  if (target.isEmpty() || picture.isNull()) return;
-  const int width = scaled_.width();
-  const int height = scaled_.height();
-  std::vector<int> columns(static_cast<std::size_t>(target.width()));
-  for (int x = 0; x < target.width(); ++x) {
-    columns[static_cast<std::size_t>(x)] = SourceIndex(target.left() + x, picture.width(), width);
-  }
-  const auto bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
+void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& area,
+                              QImage& target, QPoint to) {
+  const QRect part = area.intersected(QRect(QPoint(0, 0), size));
+  if (part.isEmpty() || picture.isNull()) return;
+  PrepareColumns(picture.size(), size);
+  const int* columns = columns_.data() + part.left();
+  const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+  uchar* const bits = target.bits();
+  const auto pitch = static_cast<std::ptrdiff_t>(target.bytesPerLine());
+  const QPoint shift = to - area.topLeft();
   int previous_source_row = -1;
   const QRgb* previous_row = nullptr;
-  for (int y = target.top(); y <= target.bottom(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(scaled_.scanLine(y)) + target.left();
-    const int source_row = SourceIndex(y, picture.height(), height);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + (y + shift.y()) * pitch) + part.left() + shift.x();
+    const int source_row = SourceIndex(y, picture.height(), size.height());
     if (source_row == previous_source_row) {
       std::memcpy(row, previous_row, bytes);
       continue;
     }
     const auto* source = reinterpret_cast<const QRgb*>(picture.constScanLine(source_row));
-    for (int x = 0; x < target.width(); ++x) row[x] = source[columns[static_cast<std::size_t>(x)]];
+    for (int x = 0; x < part.width(); ++x) row[x] = source[columns[x]];
     previous_source_row = source_row;
     previous_row = row;
   }

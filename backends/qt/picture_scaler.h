@@ -2,20 +2,26 @@
 
 #include <QImage>
 #include <QRect>
+#include <vector>
 
 namespace vortamis {
 
-// Keeps the picture scaled to the size it is shown at, nearest pixel by pixel centre, so
-// that a repaint copies window pixels one to one and a change rescales only its own area.
+// Scales the picture to the size it is shown at, nearest pixel by pixel centre, straight
+// into the image being painted: a repaint of a small part costs only that part, and no
+// scaled copy of the whole window has to be kept.
 class PictureScaler {
  public:
-  // The scaled picture; rebuilt whole when the size changes.
-  const QImage& Scaled(const QImage& picture, QSize size);
-  // Rescales the part of the scaled picture inside `area` (in its own coordinates).
-  void Update(const QImage& picture, const QRect& area);
+  // Writes `area` (in the coordinates of the picture scaled to `size`) into `target`, a
+  // 32-bit image, with its top-left corner at `to`. Both must lie inside their images.
+  void ScaleInto(const QImage& picture, QSize size, const QRect& area, QImage& target,
+                 QPoint to);
 
  private:
-  QImage scaled_;
+  void PrepareColumns(QSize picture_size, QSize size);
+
+  QSize picture_size_;
+  QSize size_;
+  std::vector<int> columns_;  // the picture's column for each scaled column
 };
 
 }  // namespace vortamis

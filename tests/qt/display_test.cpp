@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "form_widget.h"
 #include "pixel_image.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
@@ -61,6 +62,35 @@ TEST_F(QtDisplayTest, PresentCopiesOnlyTheGivenRectangles) {
   EXPECT_EQ(Shown(0, 0), 0xFFFFFFu);
   EXPECT_EQ(Shown(639, 479), 0xFFFFFFu);
   EXPECT_EQ(Shown(10, 20), 0xFF0000u);  // not presented again: still the first frame
+}
+
+// What the window shows, whichever way it is painted: each window pixel is the picture
+// pixel under its centre, with black bars beside the picture.
+TEST_F(QtDisplayTest, TheWindowShowsThePictureScaledWithItsAspectKept) {
+  QtDisplay& display = runtime.Display();
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  FormWidget* widget = runtime.Windows().Find(form.hWnd());
+  ASSERT_NE(widget, nullptr);
+  widget->resize(1000, 600);  // 800 x 600 of picture between bars of 100
+  std::vector<std::uint16_t> pixels(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      pixels[static_cast<std::size_t>(y * 640 + x)] = ColorToPixel(x % 7 == 0 ? 0xFFFFFF : 0, kRgb565);
+    }
+  }
+  const PixelBuffer frame{reinterpret_cast<std::uint8_t*>(pixels.data()), 640, 480, 1280,
+                          kRgb565};
+  const RECT whole[] = {{0, 0, 640, 480}};
+  display.Present(frame, whole);
+  const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(1000, 600));
+  for (int x = 0; x < 1000; ++x) {
+    const bool in_picture = x >= 100 && x < 900;
+    const int source_x = in_picture ? (2 * (x - 100) + 1) * 640 / 1600 : -1;
+    const QRgb expected = in_picture && source_x % 7 == 0 ? 0xFFFFFF : 0;
+    ASSERT_EQ(shown.pixel(x, 300) & 0xFFFFFF, expected) << "column " << x;
+  }
 }
 
 TEST(Rgb32ConverterTest, EveryPixelOfBothFormatsComesOutAsItsColour) {
