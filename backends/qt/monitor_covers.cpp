@@ -52,11 +52,18 @@ void MonitorCovers::Cover(FormWidget& form) {
   Uncover();
   form_ = &form;
   screen_watch_ = std::make_unique<QObject>();
-  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, screen_watch_.get(),
-                   [this] { Rebuild(); });
-  // Queued: while the signal runs, the screen going is still in the list.
-  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, screen_watch_.get(),
-                   [this] { Rebuild(); }, Qt::QueuedConnection);
+  // A monitor may come or go while a cover is handling input (the password prompt waits in
+  // there): the old covers go once that is over. Queued, too, because while the signal
+  // runs the screen going is still in the list.
+  const auto rebuild = [this] {
+    for (auto& cover : covers_) cover.release()->deleteLater();
+    covers_.clear();
+    Rebuild();
+  };
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, screen_watch_.get(), rebuild,
+                   Qt::QueuedConnection);
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, screen_watch_.get(), rebuild,
+                   Qt::QueuedConnection);
   Rebuild();
 }
 
@@ -67,11 +74,16 @@ void MonitorCovers::Uncover() {
 }
 
 void MonitorCovers::Rebuild() {
-  covers_.clear();
   if (!form_) return;
   const QScreen* form_screen = form_->screen();
+  const QRect picture_area = form_screen ? form_screen->geometry() : QRect();
   for (QScreen* screen : QGuiApplication::screens()) {
+    // A mirror of the form's monitor shows the picture already.
     if (screen == form_screen) continue;
+    if (form_screen && screen->virtualSiblings().contains(form_screen) &&
+        screen->geometry().intersects(picture_area)) {
+      continue;
+    }
     auto cover = std::make_unique<CoverWidget>(*screen, *form_);
     cover->showFullScreen();
     covers_.push_back(std::move(cover));

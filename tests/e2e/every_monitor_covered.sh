@@ -2,6 +2,7 @@
 # With a second monitor, the one without the picture is covered black for the whole run, a
 # click or a key there ends the run like one on the picture, and the cover goes with it.
 #   monitors   one X screen split into two monitors, as RandR reports a desktop's outputs
+#   monitor_added  the second of those monitors comes during the run, and goes again
 #   x_screens  two X screens of one display
 # Usage: every_monitor_covered.sh CASE VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 CASE=$1 VORTAMIS=$2 SCREEN_SHOWS_PICTURE=$3 WEB_CANVAS=$4 PREVIEW_HOST=$5
@@ -17,6 +18,12 @@ case $CASE in
     [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || fail "no two monitors"
     first=$DISPLAY second=$DISPLAY second_area=1920x1080+1920+0
     export SCREENSHOT_AREA=1920x1080+0+0  # the picture's monitor, for screen_shows_web
+    ;;
+  monitor_added)  # the second monitor comes during the run, and goes again
+    start_xvfb -screen 0 3840x1080x24
+    xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
+    first=$DISPLAY second=$DISPLAY second_area=1920x1080+1920+0
+    export SCREENSHOT_AREA=1920x1080+0+0
     ;;
   x_screens)
     start_xvfb -screen 0 1920x1080x24 -screen 1 800x600x24
@@ -43,6 +50,19 @@ second_monitor_brightest() {
 second_monitor_is() { [ "$(second_monitor_brightest)" = "$1" ]; }
 
 second_monitor_is 255 || fail "the desktop window does not show"
+if [ "$CASE" = monitor_added ]; then
+  start_saver
+  second_monitor_is 255 || fail "an area of no monitor was covered"
+  xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
+  wait_until 10 second_monitor_is 0 || fail "the monitor that came was not covered"
+  xrandr --delmonitor SECOND >/dev/null
+  wait_until 10 second_monitor_is 255 || fail "the cover stayed after its monitor went"
+  xdotool key a
+  wait_until 10 saver_ended || fail "a key did not end the run"
+  ends_with_status_0
+  echo "PASS"
+  exit 0
+fi
 pointer_on_second=$(( $(cut -d+ -f2 <<<"$second_area") + 300 ))
 for stop in click key; do
   start_saver
