@@ -8,6 +8,10 @@ namespace vortamis {
 namespace {
 
 constexpr wchar_t kCoverClassName[] = L"VortamisMonitorCover";
+constexpr wchar_t kCoversProperty[] = L"VortamisMonitorCovers";
+// Posted by a cover to itself when the monitors change: the covers are made anew once the
+// change has been told to every window.
+constexpr UINT kRebuildCovers = WM_APP + 0x31;
 
 bool Empty(const ::RECT& area) { return area.right <= area.left || area.bottom <= area.top; }
 
@@ -44,6 +48,16 @@ LRESULT CALLBACK CoverProc(HWND cover, UINT message, WPARAM wparam, LPARAM lpara
       return MA_NOACTIVATE;
     case WM_CLOSE:
       return 0;  // only the run's end takes a cover away
+    case WM_DISPLAYCHANGE:
+      PostMessageW(cover, kRebuildCovers, 0, 0);
+      break;
+    case kRebuildCovers:
+      // Takes this cover away too; nothing of it is touched after.
+      if (auto* covers = static_cast<MonitorCovers*>(GetPropW(cover, kCoversProperty));
+          covers != nullptr && form != nullptr) {
+        covers->Cover(form);
+      }
+      return 0;
     case WM_CHAR:
       if (form == nullptr) break;
       return SendMessageW(form, message, wparam, lparam);
@@ -112,6 +126,7 @@ void MonitorCovers::Cover(HWND form) {
                                        nullptr, instance, nullptr);
     if (cover == nullptr) continue;
     SetWindowLongPtrW(cover, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    SetPropW(cover, kCoversProperty, this);
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     UpdateWindow(cover);
     covers_.push_back(cover);
@@ -122,7 +137,10 @@ void MonitorCovers::Uncover() {
   for (const HWND cover : covers_) {
     // The form's window may have gone first, and its covers with it; a handle that now
     // names another window is left alone.
-    if (GetClassLongPtrW(cover, GCW_ATOM) == cover_class_) DestroyWindow(cover);
+    if (GetClassLongPtrW(cover, GCW_ATOM) == cover_class_) {
+      RemovePropW(cover, kCoversProperty);
+      DestroyWindow(cover);
+    }
   }
   covers_.clear();
   if (cover_class_ != 0) UnregisterClassW(MAKEINTATOM(cover_class_), GetModuleHandleW(nullptr));

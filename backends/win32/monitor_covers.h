@@ -19,7 +19,8 @@ std::vector<::RECT> AreasToCover(const std::vector<MonitorArea>& monitors,
 
 // While the display mode is ours, every other monitor is covered by a black, topmost,
 // borderless window without a cursor. Input on a cover is sent on to the form's window as
-// that window's own, mouse positions in its client coordinates.
+// that window's own, mouse positions in its client coordinates. When the monitors change,
+// the covers are made anew.
 class MonitorCovers {
  public:
   MonitorCovers() = default;

@@ -10,5 +10,7 @@ output=$(VORTAMIS_TWO_MONITORS=1 wine "$2" --gtest_filter='MonitorCovers*:AreasT
 echo "$output"
 # A skipped test would pass without having looked at a cover.
 grep -q '^\[  SKIPPED \]' <<<"$output" && Fail "a test was skipped"
-grep -q '^\[  PASSED  \] 4 tests' <<<"$output" || Fail "not every test ran"
+ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' <<<"$output")
+[ -n "$ran" ] && [ "$ran" -gt 0 ] || Fail "no test ran"
+grep -q "^\[  PASSED  \] $ran tests\?\." <<<"$output" || Fail "not every test passed"
 echo PASS

@@ -213,6 +213,25 @@ TEST_F(MonitorCoversOnTwoMonitors, InputOnACoverIsTheFormsInTheFormsCoordinates)
   EXPECT_TRUE(IsWindow(cover));
 }
 
+TEST_F(MonitorCoversOnTwoMonitors, AChangeOfTheMonitorsMakesTheCoversAnew) {
+  MonitorCovers covers;
+  covers.Cover(form_);
+  ASSERT_EQ(Owned().size(), 1u);
+  const HWND cover = Owned()[0];
+  SendMessageW(cover, WM_DISPLAYCHANGE, 16, MAKELPARAM(1280, 480));
+  EXPECT_TRUE(IsWindow(cover));  // not while the change is still being told
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_FALSE(IsWindow(cover));
+  const std::vector<HWND> owned = Owned();
+  ASSERT_EQ(owned.size(), 1u);
+  ::RECT area{};
+  GetWindowRect(owned[0], &area);
+  EXPECT_EQ(Boxes({area}), (std::vector<Box>{{640, 0, 1280, 480}}));
+  covers.Uncover();
+  EXPECT_TRUE(Owned().empty());
+}
+
 TEST_F(MonitorCoversOnTwoMonitors, TheCoversGoWithTheFormsWindow) {
   MonitorCovers covers;
   covers.Cover(form_);
