@@ -134,22 +134,26 @@ RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, 
   const Box box = Normalise(x1, y1, x2, y2);
   const RECT visible = Clip(target, box);
   const EllipseShape shape(box);
+  // Each row's span is found once and serves the rows above and below it too.
+  auto above = shape.RowSpan(visible.Top - 1);
+  auto here = shape.RowSpan(visible.Top);
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    const auto here = shape.RowSpan(y);
-    if (here.right <= here.left) continue;
-    // A pixel inside is on the rim where a neighbour in its row or column is outside.
-    const auto above = shape.RowSpan(y - 1);
     const auto below = shape.RowSpan(y + 1);
-    const std::int32_t inner_left = std::max({here.left + 1, above.left, below.left});
-    const std::int32_t inner_right = std::min({here.right - 1, above.right, below.right});
-    std::uint16_t* row = target.Row(y);
-    auto paint = [&](std::int32_t from, std::int32_t to, std::uint16_t pixel) {
-      from = std::max(from, visible.Left);
-      to = std::min(to, visible.Right);
-      if (from < to) std::fill(row + from, row + to, pixel);
-    };
-    paint(here.left, here.right, outline);
-    paint(inner_left, inner_right, fill);
+    if (here.left < here.right) {
+      // A pixel inside is on the rim where a neighbour in its row or column is outside.
+      const std::int32_t inner_left = std::max({here.left + 1, above.left, below.left});
+      const std::int32_t inner_right = std::min({here.right - 1, above.right, below.right});
+      std::uint16_t* row = target.Row(y);
+      auto paint = [&](std::int32_t from, std::int32_t to, std::uint16_t pixel) {
+        from = std::max(from, visible.Left);
+        to = std::min(to, visible.Right);
+        if (from < to) std::fill(row + from, row + to, pixel);
+      };
+      paint(here.left, here.right, outline);
+      paint(inner_left, inner_right, fill);
+    }
+    above = here;
+    here = below;
   }
   return visible;
 }
