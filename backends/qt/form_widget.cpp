@@ -1,4 +1,3 @@
-#include "input_state.h"
 #include "form_widget.h"
 
 #include <QCloseEvent>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input_state.h"
 #include "picture_fit.h"
 #include "qt_controls.h"
 #include "x11_windows.h"

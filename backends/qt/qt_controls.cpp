@@ -1,11 +1,10 @@
-#include "input_state.h"
 #include "qt_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "form_widget.h"
+#include "input_state.h"
 #include "platform/error.h"
 #include "qt_window.h"
 
@@ -88,14 +88,13 @@ class EventLabel : public QLabel {
     constexpr double kSmallestPoints = 6.0;
     const QRect box = contentsRect();
     QFont font = this->font();
-    if (wordWrap() || QFontMetrics(font).horizontalAdvance(text()) <= box.width() ||
-        font.pointSizeF() <= kSmallestPoints) {
-      QLabel::paintEvent(event);
-      return;
-    }
-    while (font.pointSizeF() > kSmallestPoints &&
+    while (!wordWrap() && font.pointSizeF() > kSmallestPoints &&
            QFontMetrics(font).horizontalAdvance(text()) > box.width()) {
       font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+    }
+    if (font == this->font()) {
+      QLabel::paintEvent(event);
+      return;
     }
     QPainter painter(this);
     painter.setFont(font);

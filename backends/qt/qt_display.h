@@ -6,8 +6,8 @@
 
 #include "form_widget.h"
 #include "form_windows.h"
-#include "pixel_image.h"
 #include "monitor_covers.h"
+#include "pixel_image.h"
 #include "platform/directx/software/display.h"
 #include "qt_text.h"
 
@@ -30,7 +30,6 @@ class QtDisplay : public SoftwareDisplay {
 
   // What the display shows, at the size of the mode.
   const QImage& Picture() const { return picture_; }
-  const MonitorCovers& Covers() const { return covers_; }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
