@@ -68,6 +68,13 @@ WebShown() {
 }
 
 Ended() { ! kill -0 "$1" 2>/dev/null; }
+# The run in $saver ends soon after `what` happened, with status 0.
+EndsCleanly() {
+  WaitFor 150 Ended "$saver" || Fail "$1 did not end the run"
+  local status=0
+  wait "$saver" || status=$?
+  [ "$status" = 0 ] || Fail "the run ended with $status"
+}
 DesktopIs() { [ "$(DesktopArea)" = "$1" ]; }
 
 # TextOutW calls of a relay log as "x y text", coordinates in hex.
@@ -103,10 +110,7 @@ case $case_name in
     HasWindow "$running_caption" && Fail "/x took the caption \"$running_caption\""
 
     xdotool mousemove 100 100 click 1
-    WaitFor 150 Ended "$saver" || Fail "a click did not end the run"
-    status=0
-    wait "$saver" || status=$?
-    [ "$status" = 0 ] || Fail "the run ended with $status"
+    EndsCleanly "a click"
     WaitFor 50 DesktopIs 1024x768+0+0 || Fail "the display mode was not returned: $(DesktopArea)"
     ;;
   directx_missing)
@@ -116,10 +120,7 @@ case $case_name in
     WaitFor 300 HasWindow "DirectX missing" || Fail "no \"DirectX missing\" box"
     DesktopIs 1024x768+0+0 || Fail "the display mode changed: $(DesktopArea)"
     xdotool key Return
-    WaitFor 150 Ended "$saver" || Fail "the run did not end after the box"
-    status=0
-    wait "$saver" || status=$?
-    [ "$status" = 0 ] || Fail "the run ended with $status"
+    EndsCleanly "the box"
     ;;
   no_desktop)
     UseVirtualDesktop off
@@ -185,10 +186,7 @@ case $case_name in
     [ "$(convert "$work/second.png" -format '%[max]' info:)" = 0 ] ||
       Fail "the second monitor is not all black (see $work/second.png)"
     xdotool key a
-    WaitFor 150 Ended "$saver" || Fail "a key did not end the run"
-    status=0
-    wait "$saver" || status=$?
-    [ "$status" = 0 ] || Fail "the run ended with $status"
+    EndsCleanly "a key"
     ;;
   *)
     Fail "unknown case $case_name"
