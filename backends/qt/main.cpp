@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "hack_options.h"
+#include "x11/hack_options.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
-#include "x11_embedding.h"
+#include "x11/x11_embedding.h"
 
 int main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it knows from argv.

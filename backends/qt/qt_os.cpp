@@ -3,8 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "password_dialogs.h"
-#include "x11_windows.h"
+#include "password/password_dialogs.h"
+#include "x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

@@ -3,12 +3,12 @@
 #include <QPointer>
 #include <set>
 
-#include "form_widget.h"
-#include "form_windows.h"
-#include "password_store.h"
+#include "forms/form_widget.h"
+#include "forms/form_windows.h"
+#include "password/password_store.h"
 #include "platform/os.h"
 #include "qt_file_chooser.h"
-#include "window_procedures.h"
+#include "forms/window_procedures.h"
 
 namespace vortamis {
 

@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "platform/directx/software/software_directx.h"
-#include "qt_controls.h"
-#include "qt_picture_box.h"
-#include "qt_window.h"
+#include "forms/qt_controls.h"
+#include "forms/qt_picture_box.h"
+#include "forms/qt_window.h"
 
 namespace vortamis {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "fluid_music.h"
-#include "hack_host.h"
-#include "form_windows.h"
+#include "music/fluid_music.h"
+#include "x11/hack_host.h"
+#include "forms/form_windows.h"
 #include "platform/forms.h"
-#include "qt_display.h"
+#include "display/qt_display.h"
 #include "qt_os.h"
 #include "qt_settings.h"
 

@@ -5,7 +5,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "text.h"
+#include "display/text.h"
 
 namespace vortamis {
 namespace {

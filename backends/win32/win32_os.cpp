@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "text.h"
+#include "display/text.h"
 
 namespace vortamis {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "win32_api.h"
-#include "win32_window_procedures.h"
+#include "forms/win32_window_procedures.h"
 
 namespace vortamis {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text.h"
+#include "display/text.h"
 #include "win32_os.h"
 
 namespace vortamis {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "command_line.h"
-#include "ddraw_backend.h"
-#include "text.h"
-#include "win32_controls.h"
-#include "win32_picture_box.h"
-#include "win32_window.h"
+#include "display/ddraw_backend.h"
+#include "display/text.h"
+#include "forms/win32_controls.h"
+#include "forms/win32_picture_box.h"
+#include "forms/win32_window.h"
 
 namespace vortamis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "dmusic_backend.h"
+#include "music/dmusic_backend.h"
 #include "win32_api.h"
 #include "win32_os.h"
 #include "win32_settings.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "text.h"
+#include "display/text.h"
 
 namespace vortamis {
 namespace {

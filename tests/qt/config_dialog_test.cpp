@@ -17,7 +17,7 @@
 
 #include "app/program.h"
 #include "config/settings_store.h"
-#include "form_widget.h"
+#include "forms/form_widget.h"
 #include "qt_runtime.h"
 
 namespace vortamis {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "form_widget.h"
-#include "pixel_image.h"
+#include "forms/form_widget.h"
+#include "display/pixel_image.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "fluid_music.h"
+#include "music/fluid_music.h"
 #include "platform/error.h"
 #include "tiny_midi.h"
 

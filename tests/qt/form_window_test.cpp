@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "form_widget.h"
+#include "forms/form_widget.h"
 #include "platform/error.h"
 #include "qt_runtime.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "hack_host.h"
+#include "x11/hack_host.h"
 #include "platform/error.h"
 
 namespace vortamis {

@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "config/settings_store.h"
-#include "fluid_music.h"
+#include "music/fluid_music.h"
 #include "null_runtime.h"
 #include "platform/directx/software/software_directx.h"
 #include "tiny_midi.h"

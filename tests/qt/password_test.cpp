@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "form_widget.h"
-#include "password_dialogs.h"
-#include "password_store.h"
+#include "forms/form_widget.h"
+#include "password/password_dialogs.h"
+#include "password/password_store.h"
 #include "qt_runtime.h"
 
 namespace vortamis {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qt_picture_box.h"
+#include "forms/qt_picture_box.h"
 #include "qt_runtime.h"
 #include "resources/still_picture.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qt_text.h"
+#include "display/qt_text.h"
 
 namespace vortamis {
 namespace {

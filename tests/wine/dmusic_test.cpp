@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dmusic_backend.h"
+#include "music/dmusic_backend.h"
 #include "tiny_midi.h"
 
 namespace vortamis {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "monitor_covers.h"
+#include "display/monitor_covers.h"
 
 namespace vortamis {
 namespace {

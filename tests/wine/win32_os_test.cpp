@@ -11,7 +11,7 @@ constexpr char kTestKey[] = "Software\\Vortamis Screen Saver Tests";
 }  // namespace
 
 #include "command_line.h"
-#include "text.h"
+#include "display/text.h"
 #include "win32_os.h"
 
 namespace vortamis {

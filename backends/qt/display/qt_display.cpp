@@ -1,0 +1,93 @@
+#include "display/qt_display.h"
+
+#include <QScreen>
+#include <thread>
+
+#include "display/pixel_image.h"
+#include "platform/error.h"
+#include "x11/x11_windows.h"
+
+namespace vortamis {
+namespace {
+
+constexpr double kDefaultRefreshHz = 60.0;
+
+}  // namespace
+
+void QtDisplay::SetExclusiveWindow(WindowHandle window) {
+  FormWidget* widget = nullptr;
+  if (window != 0) {
+    widget = windows_.Find(window);
+    if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
+  }
+  if (exclusive_ && exclusive_ != widget) {
+    exclusive_->ShowPicture(nullptr);
+    covers_.Uncover();
+  }
+  exclusive_ = widget;
+  if (exclusive_ && mode_set_) exclusive_->ShowPicture(&picture_);
+}
+
+void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+  if (!exclusive_) throw PlatformError(dderr::kNoExclusiveMode, "Display not held");
+  if (bpp != 16 || width <= 0 || height <= 0) {
+    throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
+  }
+  picture_ = QImage(width, height, QImage::Format_RGB32);
+  picture_.fill(Qt::black);
+  mode_set_ = true;
+  if (exclusive_->Embedded()) {
+    // The host window is the screen: its program made it cover the monitor.
+    exclusive_->ShowPicture(&picture_);
+    exclusive_->show();
+    return;
+  }
+  exclusive_->SetStayOnTop();
+  if (QScreen* screen = exclusive_->screen()) exclusive_->setGeometry(screen->geometry());
+  exclusive_->ShowPicture(&picture_);
+  exclusive_->showFullScreen();
+  covers_.Cover(*exclusive_);
+}
+
+void QtDisplay::RestoreMode() {
+  if (!mode_set_) return;
+  mode_set_ = false;
+  covers_.Uncover();
+  if (exclusive_) {
+    exclusive_->ShowPicture(nullptr);
+    if (exclusive_->isFullScreen()) exclusive_->showNormal();
+  }
+}
+
+void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
+  if (picture_.size() != QSize(frame.width, frame.height)) return;
+  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
+  if (exclusive_ && mode_set_) {
+    exclusive_->RepaintPicture(changed);
+    X11Flush();
+  }
+}
+
+std::chrono::nanoseconds QtDisplay::RefreshPeriod() const {
+  double hz = 0;
+  if (exclusive_ && exclusive_->screen()) hz = exclusive_->screen()->refreshRate();
+  if (!(hz > 1.0)) hz = kDefaultRefreshHz;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
+}
+
+void QtDisplay::WaitForRefresh() {
+  const auto period = RefreshPeriod();
+  const auto now = std::chrono::steady_clock::now();
+  next_refresh_ += period;
+  // Fell behind (or the first wait): the pace starts again from now.
+  if (next_refresh_ <= now) next_refresh_ = now + period;
+  std::this_thread::sleep_until(next_refresh_);
+}
+
+RECT QtDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                         const std::string& text, std::int32_t color) {
+  return text_.DrawText(target, x, y, text, color);
+}
+
+}  // namespace vortamis

@@ -1,0 +1,304 @@
+#include "forms/form_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "forms/input_state.h"
+#include "display/picture_fit.h"
+#include "forms/qt_controls.h"
+#include "x11/x11_windows.h"
+
+namespace vortamis {
+namespace {
+
+constexpr int kGrabRetryMs = 100;
+
+
+}  // namespace
+
+std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return std::nullopt;
+  return static_cast<std::int16_t>(text.front().unicode());
+}
+
+FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
+                       std::int32_t twips_per_pixel)
+    : QWidget(nullptr, FormWindowFlags(layout)),
+      windows_(&windows),
+      events_(&events),
+      scale_(layout.scale),
+      in_taskbar_(layout.in_taskbar),
+      dialog_look_(HasDialogLook(layout)),
+      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  ApplyFormLook(*this, layout);
+  setWindowTitle(QString::fromStdString(layout.caption));
+  setGeometry(layout.left_twips / twips_per_pixel_, layout.top_twips / twips_per_pixel_,
+              layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+  // The handle is the X11 window id, so the native window exists from the load on.
+  handle_ = static_cast<WindowHandle>(winId());
+  windows_->Add(handle_, this);
+}
+
+FormWidget::~FormWidget() { Detach(); }
+
+void FormWidget::Detach() {
+  if (windows_) windows_->Remove(handle_);
+  windows_ = nullptr;
+  events_ = nullptr;
+  picture_ = nullptr;
+  SetInputGrab(false);
+}
+
+template <typename Handler>
+void FormWidget::Deliver(Handler&& handler) {
+  if (!events_ || !windows_) return;
+  FormWindows& windows = *windows_;
+  ++event_depth_;
+  try {
+    handler(*events_);
+  } catch (...) {
+    // Unhandled, it ends the program, as it would outside an event.
+    windows.ParkError(std::current_exception());
+    QCoreApplication::exit(1);
+  }
+  --event_depth_;
+}
+
+void FormWidget::RequestStop() {
+  Deliver([](WindowEvents& events) { events.OnClick(); });
+}
+
+bool FormWidget::event(QEvent* event) {
+  if (embedded_) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::Close:
+        return true;  // the daemon watches the input and decides about the stop
+      default:
+        return QWidget::event(event);
+    }
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      // Taken before QWidget sees it, so Tab does not move the focus.
+      DeliverKey(*static_cast<QKeyEvent*>(event));
+      return true;
+    case QEvent::MouseButtonRelease:
+      // Only the bare client area is the form's: a control's events stay the control's.
+      if (OverControl(*static_cast<QMouseEvent*>(event))) return true;
+      Deliver([](WindowEvents& events) { events.OnClick(); });
+      return true;
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!OverControl(*mouse)) DeliverMove(*mouse, FormPosition(mouse->position()));
+      return true;
+    }
+    case QEvent::Close:
+      // The form decides whether it closes.
+      event->ignore();
+      Deliver([](WindowEvents& events) { events.OnCloseRequest(); });
+      return true;
+    default:
+      return QWidget::event(event);
+  }
+}
+
+bool FormWidget::TakeCoverInput(QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress:
+      DeliverKey(static_cast<QKeyEvent&>(event));
+      return true;
+    case QEvent::MouseButtonRelease:
+      Deliver([](WindowEvents& events) { events.OnClick(); });
+      return true;
+    case QEvent::MouseMove: {
+      // Placed where it is relative to the form: off the form's monitor, so far outside.
+      const auto& mouse = static_cast<QMouseEvent&>(event);
+      DeliverMove(mouse, FormPosition(mapFromGlobal(mouse.globalPosition())));
+      return true;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FormWidget::DeliverKey(const QKeyEvent& event) {
+  if (const auto key = KeyAscii(event)) {
+    Deliver([&](WindowEvents& events) { events.OnKeyPress(*key); });
+  }
+}
+
+void FormWidget::DeliverMove(const QMouseEvent& event, QPointF form_position) {
+  const std::int16_t button = ButtonState(event.buttons());
+  const std::int16_t shift = ShiftState(event.modifiers());
+  Deliver([&](WindowEvents& events) {
+    events.OnMouseMove(button, shift, static_cast<float>(form_position.x()),
+                       static_cast<float>(form_position.y()));
+  });
+}
+
+bool FormWidget::OverControl(const QMouseEvent& event) const {
+  return childAt(event.position().toPoint()) != nullptr;
+}
+
+QPointF FormWidget::FormPosition(QPointF window_px) const {
+  if (scale_ == FormScale::kTwips) {
+    return {std::floor(window_px.x()) * twips_per_pixel_,
+            std::floor(window_px.y()) * twips_per_pixel_};
+  }
+  if (picture_) return PictureFit(picture_->size(), size()).WindowToPicture(window_px);
+  return {std::floor(window_px.x()), std::floor(window_px.y())};
+}
+
+namespace {
+
+// The image the painter paints on, when the widget's pixels can be written into it directly
+// at an integer offset, as Qt's own backing store offers them; null otherwise (a grab, a
+// scaled screen). Qt's drawImage hands large blits to worker threads, which cost more than
+// the copy itself at every frame.
+QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+  auto* image = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
+  if (!image || image->depth() != 32 || image->devicePixelRatio() != 1.0) return nullptr;
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+      image->format() != QImage::Format_ARGB32_Premultiplied) {
+    return nullptr;
+  }
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate) return nullptr;
+  offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+  if (offset != QPointF(transform.dx(), transform.dy())) return nullptr;
+  return image;
+}
+
+void FillBlack(QImage& target, const QRect& rect) {
+  const QRect clipped = rect.intersected(target.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+    std::fill(row + clipped.left(), row + clipped.right() + 1, qRgb(0, 0, 0));
+  }
+}
+
+}  // namespace
+
+void FormWidget::ShowPicture(const QImage* picture) {
+  picture_ = picture;
+  update();
+}
+
+void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
+  if (!picture_ || !isVisible()) return;
+  const PictureFit fit(picture_->size(), size());
+  QRegion region;
+  for (const RECT& rect : picture_rects) {
+    region += fit.PictureToWindow(
+        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
+  }
+  if (!region.isEmpty()) repaint(region);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (!picture_) {
+    painter.fillRect(event->rect(), dialog_look_ ? palette().window() : QBrush(Qt::black));
+    return;
+  }
+  const QRect target = PictureFit(picture_->size(), size()).Target();
+  const QRegion bars = event->region().subtracted(target);
+  const QRegion parts = event->region().intersected(target);
+  QPoint offset;
+  if (QImage* device = DirectTarget(painter, offset)) {
+    painter.end();  // from here on the pixels are ours to write
+    for (const QRect& bar : bars) FillBlack(*device, bar.translated(offset));
+    for (const QRect& part : parts) {
+      const QRect on_device = part.translated(offset).intersected(device->rect());
+      scaler_.ScaleInto(*picture_, target.size(),
+                        on_device.translated(-offset - target.topLeft()), *device,
+                        on_device.topLeft());
+    }
+    return;
+  }
+  for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+  for (const QRect& part : parts) {
+    QImage piece(part.size(), QImage::Format_RGB32);
+    scaler_.ScaleInto(*picture_, target.size(), part.translated(-target.topLeft()), piece,
+                      QPoint(0, 0));
+    painter.drawImage(part.topLeft(), piece);
+  }
+}
+
+void FormWidget::showEvent(QShowEvent* event) {
+  // Window managers drop the state of a withdrawn window: it is given again at each show,
+  // before the map and once more after it.
+  ApplyWindowStates();
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, [this] { ApplyWindowStates(); });
+  if (grab_wanted_) QTimer::singleShot(0, this, [this] { TryGrab(); });
+}
+
+void FormWidget::ApplyWindowStates() {
+  if (embedded_) return;
+  std::vector<std::string> states;
+  if (!in_taskbar_) {
+    states.emplace_back("_NET_WM_STATE_SKIP_TASKBAR");
+    states.emplace_back("_NET_WM_STATE_SKIP_PAGER");
+  }
+  if (stay_on_top_) states.emplace_back("_NET_WM_STATE_ABOVE");
+  X11AddWindowStates(handle_, states);
+}
+
+void FormWidget::SetStayOnTop() {
+  if (embedded_) return;
+  stay_on_top_ = true;
+  ApplyWindowStates();
+}
+
+void FormWidget::SetInputGrab(bool grab) {
+  grab_wanted_ = grab;
+  if (grab) {
+    TryGrab();
+  } else if (QWindow* window = windowHandle()) {
+    window->setKeyboardGrabEnabled(false);
+    window->setMouseGrabEnabled(false);
+  }
+}
+
+void FormWidget::TryGrab() {
+  if (!grab_wanted_ || embedded_) return;
+  QWindow* window = windowHandle();
+  if (!window || !isVisible()) return;  // taken when the window is shown
+  // The window's grab only: a widget grab would route every key to this widget, and the
+  // password prompt inside the window must get its keys without the grab moving.
+  // The server refuses a grab until the window is mapped: try again shortly.
+  if (!window->setKeyboardGrabEnabled(true) || !window->setMouseGrabEnabled(true)) {
+    QTimer::singleShot(kGrabRetryMs, this, [this] { TryGrab(); });
+  }
+}
+
+}  // namespace vortamis

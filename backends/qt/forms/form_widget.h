@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "display/picture_scaler.h"
+#include "forms/form_windows.h"
+#include "platform/directx/types.h"
+#include "platform/forms.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace vortamis {
+
+// The character code of a keystroke, or nothing when the keystroke produces no character
+// (a lone modifier, an arrow, a function key).
+std::optional<std::int16_t> KeyAscii(const QKeyEvent& event);
+
+// The Qt window of one form: hands its input to the form and, while it holds the display,
+// shows the display's picture scaled into itself.
+class FormWidget : public QWidget {
+ public:
+  FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
+             std::int32_t twips_per_pixel);
+  ~FormWidget() override;
+
+  WindowHandle Handle() const { return handle_; }
+  // From here on the widget raises no events and is no longer one of the forms.
+  void Detach();
+  bool InEvent() const { return event_depth_ > 0; }
+  // Around a handler that a control of the form runs: the form then outlives the event.
+  void BeginControlEvent() { ++event_depth_; }
+  void EndControlEvent() { --event_depth_; }
+
+  // The picture shown scaled with its aspect kept, or black when null.
+  void ShowPicture(const QImage* picture);
+  // Paints the window pixels of these picture rectangles before returning.
+  void RepaintPicture(std::span<const RECT> picture_rects);
+  // A window position in the form's scale.
+  QPointF FormPosition(QPointF window_px) const;
+
+  // Inside another program's window (XScreenSaver's): no input reaches the form, and the
+  // window asks the window manager for nothing.
+  void SetEmbedded() { embedded_ = true; }
+  bool Embedded() const { return embedded_; }
+  // The form's stop request, as a click would make it.
+  void RequestStop();
+  // Input that reached a window covering another monitor counts as the form's own; false
+  // for events that are not input.
+  bool TakeCoverInput(QEvent& event);
+
+  void SetStayOnTop();
+  void SetInputGrab(bool grab);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  template <typename Handler>
+  void Deliver(Handler&& handler);
+  void DeliverKey(const QKeyEvent& event);
+  void DeliverMove(const QMouseEvent& event, QPointF form_position);
+  void TryGrab();
+  bool OverControl(const QMouseEvent& event) const;
+  void ApplyWindowStates();
+
+  FormWindows* windows_;
+  WindowEvents* events_;
+  FormScale scale_;
+  bool in_taskbar_;
+  bool dialog_look_;
+  bool stay_on_top_ = false;
+  std::int32_t twips_per_pixel_;
+  WindowHandle handle_ = 0;
+  std::int32_t event_depth_ = 0;
+  const QImage* picture_ = nullptr;
+  PictureScaler scaler_;
+  bool grab_wanted_ = false;
+  bool embedded_ = false;
+};
+
+}  // namespace vortamis

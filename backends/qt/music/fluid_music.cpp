@@ -1,0 +1,269 @@
+#include "music/fluid_music.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/error.h"
+#include "standard_midi_file.h"
+
+namespace vortamis {
+namespace {
+
+// Error numbers as DirectSound and DirectMusic give them.
+constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
+constexpr std::int32_t kNotInitialised = static_cast<std::int32_t>(0x88781162u);
+constexpr std::int32_t kCannotCreate = static_cast<std::int32_t>(0x88781184u);
+constexpr std::int32_t kNoSoundFont = static_cast<std::int32_t>(0x88781182u);
+constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u);
+
+// FluidSynth's channels are in blocks of 16, up to 256.
+constexpr std::int32_t kChannelsPerGroup = 16;
+constexpr std::int32_t kMaxChannels = 256;
+
+// Nothing is logged: the run goes on silent, whatever the sound system says.
+void DiscardLog(int, const char*, void*) {}
+void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void Quieten(void* owner) {
+  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+    fluid_set_log_function(level, DiscardLog, owner);
+  }
+  snd_lib_error_set_handler(DiscardAlsaError);
+}
+
+struct Settings {
+  fluid_settings_t* settings = new_fluid_settings();
+  Settings() {
+    if (!settings) throw PlatformError(kCannotCreate, "Cannot create the synthesizer's settings");
+  }
+  ~Settings() { delete_fluid_settings(settings); }
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+  fluid_settings_t* Release() { return std::exchange(settings, nullptr); }
+};
+
+void Apply(fluid_settings_t* settings, const std::string& name, const std::string& value) {
+  int status = FLUID_FAILED;
+  switch (fluid_settings_get_type(settings, name.c_str())) {
+    case FLUID_INT_TYPE:
+      status = fluid_settings_setint(settings, name.c_str(), std::atoi(value.c_str()));
+      break;
+    case FLUID_NUM_TYPE:
+      status = fluid_settings_setnum(settings, name.c_str(), std::atof(value.c_str()));
+      break;
+    case FLUID_STR_TYPE:
+      status = fluid_settings_setstr(settings, name.c_str(), value.c_str());
+      break;
+    default:
+      break;
+  }
+  if (status != FLUID_OK) throw PlatformError(kInvalidArgument, "Bad synthesizer setting " + name);
+}
+
+void Apply(fluid_settings_t* settings, const FluidOutput& output) {
+  for (const auto& [name, value] : output.settings) Apply(settings, name, value);
+}
+
+// Opens the first driver of `output` that works for `synth`; null when none does.
+fluid_audio_driver_t* OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
+                                 const FluidOutput& output) {
+  for (const std::string& driver : output.drivers) {
+    if (fluid_settings_setstr(settings, "audio.driver", driver.c_str()) != FLUID_OK) continue;
+    if (fluid_audio_driver_t* opened = new_fluid_audio_driver(settings, synth)) return opened;
+  }
+  return nullptr;
+}
+
+class FluidSound : public DirectSoundBackend {
+ public:
+  // The performance opens its own output; there is nothing to share with other programs.
+  void SetCooperativeLevel(WindowHandle, std::int32_t) override {}
+};
+
+class FluidSegment : public DirectMusicSegmentBackend {
+ public:
+  explicit FluidSegment(std::vector<std::uint8_t> midi) : midi_(std::move(midi)) {}
+  // Only Standard MIDI Files are loaded, so there is nothing to switch.
+  void SetStandardMidiFile() override {}
+  const std::vector<std::uint8_t>& Midi() const { return midi_; }
+
+ private:
+  std::vector<std::uint8_t> midi_;
+};
+
+class FluidLoader : public DirectMusicLoaderBackend {
+ public:
+  // Paths are taken as given; the search directory is never consulted.
+  void SetSearchDirectory(const std::string&) override {}
+  std::shared_ptr<DirectMusicSegmentBackend> LoadSegment(const std::string& path) override {
+    return std::make_shared<FluidSegment>(ReadStandardMidiFile(path));
+  }
+};
+
+}  // namespace
+
+// Torn down in this order: the driver stops calling the synthesizer before it goes.
+struct FluidEngine {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_audio_driver_t* driver = nullptr;
+
+  ~FluidEngine() {
+    if (driver) delete_fluid_audio_driver(driver);
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+};
+
+struct FluidSegmentState::Player {
+  fluid_player_t* player = nullptr;
+  ~Player() {
+    if (!player) return;
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+  }
+};
+
+FluidOutput FluidOutput::SystemDefault() {
+  FluidOutput output;
+  Settings probe;
+  char* driver = nullptr;
+  if (fluid_settings_dupstr(probe.settings, "audio.driver", &driver) == FLUID_OK && driver) {
+    output.drivers.emplace_back(driver);
+    fluid_free(driver);
+  }
+  if (std::find(output.drivers.begin(), output.drivers.end(), "pulseaudio") == output.drivers.end()) {
+    output.drivers.emplace_back("pulseaudio");
+  }
+  return output;
+}
+
+FluidMusic::FluidMusic(FluidOutput output) : output_(std::move(output)) { Quieten(this); }
+
+std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::string&) {
+  if (!output_.rendered_by_caller) {
+    Settings probe;
+    Apply(probe.settings, output_);
+    fluid_synth_t* synth = new_fluid_synth(probe.settings);
+    if (!synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
+    fluid_audio_driver_t* driver = OpenDriver(probe.settings, synth, output_);
+    const bool opened = driver != nullptr;
+    if (driver) delete_fluid_audio_driver(driver);
+    delete_fluid_synth(synth);
+    if (!opened) throw PlatformError(kNoDriver, "No sound device");
+  }
+  return std::make_unique<FluidSound>();
+}
+
+std::unique_ptr<DirectMusicLoaderBackend> FluidMusic::DirectMusicLoaderCreate() {
+  return std::make_unique<FluidLoader>();
+}
+
+std::unique_ptr<DirectMusicPerformanceBackend> FluidMusic::DirectMusicPerformanceCreate() {
+  return std::make_unique<FluidPerformance>(output_);
+}
+
+FluidPerformance::FluidPerformance(FluidOutput output) : output_(std::move(output)) {}
+
+FluidPerformance::~FluidPerformance() = default;
+
+void FluidPerformance::Init(DirectSoundBackend*, WindowHandle) {}
+
+void FluidPerformance::SetPort(std::int32_t, std::int32_t channel_groups) {
+  if (channel_groups < 1) throw PlatformError(kInvalidArgument, "No channel groups");
+  if (engine_) throw PlatformError(kInvalidArgument, "The port is already set");
+  channels_ = std::min(kMaxChannels, channel_groups * kChannelsPerGroup);
+  Engine();
+}
+
+FluidEngine& FluidPerformance::Engine() {
+  if (engine_) return *engine_;
+  Settings settings;
+  Apply(settings.settings, output_);
+  if (fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) != FLUID_OK) {
+    throw PlatformError(kInvalidArgument, "Bad number of channels");
+  }
+  auto engine = std::make_shared<FluidEngine>();
+  engine->settings = settings.Release();
+  engine->synth = new_fluid_synth(engine->settings);
+  if (!engine->synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
+  if (!output_.rendered_by_caller) {
+    engine->driver = OpenDriver(engine->settings, engine->synth, output_);
+    if (!engine->driver) throw PlatformError(kNoDriver, "No sound device");
+  }
+  engine_ = std::move(engine);
+  return *engine_;
+}
+
+void FluidPerformance::SetMasterAutoDownload(bool on) {
+  if (!on) return;
+  FluidEngine& engine = Engine();
+  std::string soundfont = output_.soundfont;
+  if (soundfont.empty()) {
+    char* configured = nullptr;
+    if (fluid_settings_dupstr(engine.settings, "synth.default-soundfont", &configured) == FLUID_OK &&
+        configured) {
+      soundfont = configured;
+      fluid_free(configured);
+    }
+  }
+  if (soundfont.empty() || !fluid_is_soundfont(soundfont.c_str())) {
+    throw PlatformError(kNoSoundFont, "No General MIDI SoundFont installed");
+  }
+  if (fluid_synth_sfload(engine.synth, soundfont.c_str(), 1) == FLUID_FAILED) {
+    throw PlatformError(kNoSoundFont, "Cannot load the SoundFont " + soundfont);
+  }
+}
+
+std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
+    DirectMusicSegmentBackend& segment, std::int32_t, std::int32_t) {
+  const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
+  if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
+  Engine();
+  return std::make_shared<FluidSegmentState>(engine_, tune->Midi());
+}
+
+std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
+  if (!output_.rendered_by_caller) throw PlatformError(kInvalidArgument, "Rendered by its driver");
+  FluidEngine& engine = Engine();
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2);
+  if (fluid_synth_write_s16(engine.synth, frames, samples.data(), 0, 2, samples.data(), 1, 2) !=
+      FLUID_OK) {
+    throw PlatformError(kCannotCreate, "Cannot render");
+  }
+  return samples;
+}
+
+std::int32_t FluidPerformance::Channels() const {
+  return engine_ ? fluid_synth_count_midi_channels(engine_->synth) : 0;
+}
+
+std::int32_t FluidPerformance::SampleRate() const {
+  double rate_hz = 0;
+  if (engine_) fluid_settings_getnum(engine_->settings, "synth.sample-rate", &rate_hz);
+  return static_cast<std::int32_t>(rate_hz);
+}
+
+FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
+                                     const std::vector<std::uint8_t>& midi)
+    : engine_(std::move(engine)), player_(std::make_unique<Player>()) {
+  player_->player = new_fluid_player(engine_->synth);
+  if (!player_->player) throw PlatformError(kCannotCreate, "Cannot create a player");
+  // Once from the start: a loop count of one.
+  fluid_player_set_loop(player_->player, 1);
+  if (fluid_player_add_mem(player_->player, midi.data(), midi.size()) != FLUID_OK ||
+      fluid_player_play(player_->player) != FLUID_OK) {
+    throw PlatformError(kNotInitialised, "Cannot play the tune");
+  }
+}
+
+FluidSegmentState::~FluidSegmentState() = default;
+
+bool FluidSegmentState::Playing() const {
+  return fluid_player_get_status(player_->player) == FLUID_PLAYER_PLAYING;
+}
+
+}  // namespace vortamis

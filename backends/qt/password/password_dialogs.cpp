@@ -1,0 +1,227 @@
+#include "password/password_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <sodium.h>
+
+#include "platform/error.h"
+
+namespace vortamis {
+namespace {
+
+// Long enough to read "Wrong password", short enough not to feel like a lock-out.
+constexpr int kWrongPasswordShown_ms = 800;
+constexpr int kPromptWidth_px = 380;
+
+QLineEdit* PasswordField(QWidget* parent, const char* name) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setEchoMode(QLineEdit::Password);
+  // Nothing typed here may leave through the clipboard or an input method's memory.
+  field->setContextMenuPolicy(Qt::NoContextMenu);
+  field->setAttribute(Qt::WA_InputMethodEnabled, false);
+  return field;
+}
+
+QString UnreadableNotice(const PasswordStore& store) {
+  return QString("The stored password in %1 cannot be read or is damaged, so the screen "
+                 "saver cannot be ended. Enter a new password to replace it, or leave both "
+                 "fields empty to remove it.")
+      .arg(QString::fromStdString(store.File().string()));
+}
+
+// The cursor shows over the prompt although the saver keeps its display count below 0.
+class VisibleCursor {
+ public:
+  VisibleCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
+  ~VisibleCursor() { QGuiApplication::restoreOverrideCursor(); }
+  VisibleCursor(const VisibleCursor&) = delete;
+  VisibleCursor& operator=(const VisibleCursor&) = delete;
+};
+
+}  // namespace
+
+TakenPassword::TakenPassword(QLineEdit& field) {
+  QString text = field.text();
+  // setText, unlike clear, also drops the field's undo history of typed characters.
+  field.setText(QString());
+  utf8_ = text.toUtf8();
+  // The field no longer shares the buffer, so this wipes the characters it held.
+  if (!text.isEmpty()) sodium_memzero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+}
+
+TakenPassword::~TakenPassword() {
+  if (!utf8_.isEmpty()) sodium_memzero(utf8_.data(), static_cast<std::size_t>(utf8_.size()));
+}
+
+PasswordChangeDialog::PasswordChangeDialog(PasswordStore& store, QWidget* parent)
+    : QDialog(parent), store_(store), state_(store.CurrentState()) {
+  setWindowTitle("Change Screen Saver Password");
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  auto* fields = new QFormLayout;
+  if (state_ == PasswordStore::State::kSet) {
+    old_password_ = PasswordField(this, "old_password");
+    fields->addRow("&Old password:", old_password_);
+  }
+  new_password_ = PasswordField(this, "new_password");
+  confirm_password_ = PasswordField(this, "confirm_password");
+  fields->addRow("&New password:", new_password_);
+  fields->addRow("&Confirm new password:", confirm_password_);
+  layout->addLayout(fields);
+
+  message_ = new QLabel(this);
+  message_->setObjectName("message");
+  message_->setWordWrap(true);
+  switch (state_) {
+    case PasswordStore::State::kUnreadable:
+      message_->setText(UnreadableNotice(store_));
+      break;
+    case PasswordStore::State::kSet:
+      message_->setText("Leave the new password empty to turn the password off.");
+      break;
+    case PasswordStore::State::kNone:
+      message_->setText("No password is set. With one, the screen saver ends only after it "
+                        "is entered.");
+      break;
+  }
+  layout->addWidget(message_);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { TryChange(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  setMinimumWidth(kPromptWidth_px);
+}
+
+void PasswordChangeDialog::Tell(const QString& text) {
+  message_->setText(text);
+  QWidget* first = old_password_ ? old_password_ : new_password_;
+  first->setFocus();
+}
+
+void PasswordChangeDialog::TryChange() {
+  // Every field is emptied whatever the outcome, so a refused try leaves nothing behind.
+  const TakenPassword new_password(*new_password_);
+  const TakenPassword confirmation(*confirm_password_);
+  if (old_password_) {
+    const TakenPassword old_password(*old_password_);
+    if (!store_.Matches(old_password.View())) {
+      Tell("The old password is wrong. Nothing was changed.");
+      return;
+    }
+  }
+  if (new_password.View() != confirmation.View()) {
+    Tell("The new password and its confirmation differ. Nothing was changed.");
+    return;
+  }
+  if (new_password.View().empty() && state_ == PasswordStore::State::kNone) {
+    Tell("No password is set. Enter a new password, or Cancel.");
+    return;
+  }
+  try {
+    store_.Replace(new_password.View());
+  } catch (const PlatformError& error) {
+    Tell(QString("The password could not be saved (%1). Nothing was changed.")
+             .arg(QString::fromStdString(error.what())));
+    return;
+  }
+  accept();
+}
+
+std::int32_t ChangePassword(PasswordStore& store) {
+  PasswordChangeDialog dialog(store);
+  return dialog.exec() == QDialog::Accepted ? 0 : 1;
+}
+
+PasswordPrompt::PasswordPrompt(const PasswordStore& store, QWidget* saver)
+    : QFrame(saver), store_(store) {
+  setObjectName("password_prompt");
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  // A colour of its own, which the scene never draws.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(32, 48, 64));
+  colours.setColor(QPalette::WindowText, Qt::white);
+  setPalette(colours);
+  // Clicks and moves over the prompt are not stop requests for the saver beneath.
+  setAttribute(Qt::WA_NoMousePropagation);
+  if (!saver) {
+    setWindowTitle("Screen Saver Password");
+    setWindowModality(Qt::ApplicationModal);
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QLabel("Enter the screen-saver password to end the screen saver.", this);
+  title->setWordWrap(true);
+  layout->addWidget(title);
+  password_ = PasswordField(this, "password");
+  layout->addWidget(password_);
+  message_ = new QLabel(this);
+  message_->setObjectName("message");
+  layout->addWidget(message_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Check(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+    if (loop_) loop_->exit(0);
+  });
+  connect(password_, &QLineEdit::returnPressed, this, [this] { Check(); });
+  layout->addWidget(buttons);
+  setFixedWidth(kPromptWidth_px);
+}
+
+void PasswordPrompt::Centre() {
+  adjustSize();
+  if (QWidget* saver = parentWidget()) {
+    move((saver->width() - width()) / 2, (saver->height() - height()) / 2);
+  }
+}
+
+bool PasswordPrompt::Ask() {
+  QEventLoop loop;
+  loop_ = &loop;
+  Centre();
+  show();
+  raise();
+  password_->setFocus();
+  const bool accepted = loop.exec() == 1;
+  loop_ = nullptr;
+  hide();
+  return accepted;
+}
+
+void PasswordPrompt::Check() {
+  if (!loop_ || !password_->isEnabled()) return;
+  const TakenPassword password(*password_);
+  if (store_.Matches(password.View())) {
+    loop_->exit(1);
+    return;
+  }
+  message_->setText("Wrong password.");
+  password_->setEnabled(false);
+  QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
+}
+
+void PasswordPrompt::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && loop_) loop_->exit(0);
+  // No keystroke typed at the prompt reaches the saver as a stop request.
+  event->accept();
+}
+
+void PasswordPrompt::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+bool VerifyPassword(const PasswordStore& store, QWidget* saver) {
+  const VisibleCursor cursor;
+  PasswordPrompt prompt(store, saver);
+  return prompt.Ask();
+}
+
+}  // namespace vortamis

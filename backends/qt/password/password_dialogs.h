@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QFrame>
+#include <string_view>
+
+#include "password/password_store.h"
+
+class QLabel;
+class QLineEdit;
+class QEventLoop;
+
+namespace vortamis {
+
+// A password taken out of its field: the field is emptied at once and every copy made
+// here is wiped when this goes.
+class TakenPassword {
+ public:
+  explicit TakenPassword(QLineEdit& field);
+  ~TakenPassword();
+  TakenPassword(const TakenPassword&) = delete;
+  TakenPassword& operator=(const TakenPassword&) = delete;
+
+  std::string_view View() const { return {utf8_.constData(), static_cast<std::size_t>(utf8_.size())}; }
+
+ private:
+  QByteArray utf8_;
+};
+
+// The change dialog: the old password while one is set, the new one and its confirmation.
+// Children by object name: "old_password", "new_password", "confirm_password", "message".
+class PasswordChangeDialog : public QDialog {
+ public:
+  explicit PasswordChangeDialog(PasswordStore& store, QWidget* parent = nullptr);
+
+ private:
+  void TryChange();
+  void Tell(const QString& text);
+
+  PasswordStore& store_;
+  PasswordStore::State state_;
+  QLineEdit* old_password_ = nullptr;
+  QLineEdit* new_password_;
+  QLineEdit* confirm_password_;
+  QLabel* message_;
+};
+
+// 0 when the stored password was changed or removed, 1 when the dialog was cancelled.
+std::int32_t ChangePassword(PasswordStore& store);
+
+// The prompt over the running saver: a panel inside the saver's own window, so that the
+// saver's keyboard and pointer grab stays where it is while the user types.
+// Children by object name: "password", "message"; the panel itself is "password_prompt".
+class PasswordPrompt : public QFrame {
+ public:
+  PasswordPrompt(const PasswordStore& store, QWidget* saver);
+
+  // Waits until the user has answered; true on a match. One try only.
+  bool Ask();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void Check();
+  void Centre();
+
+  const PasswordStore& store_;
+  QLineEdit* password_;
+  QLabel* message_;
+  QEventLoop* loop_ = nullptr;
+};
+
+// Asks for the password over `saver` (in a window of its own when there is none).
+bool VerifyPassword(const PasswordStore& store, QWidget* saver);
+
+}  // namespace vortamis

@@ -1,0 +1,258 @@
+#include "password/password_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/os.h"
+
+namespace vortamis {
+namespace {
+
+constexpr const char* kFileName = "password";
+constexpr std::int32_t kFileAccessError = 75;
+// A hash line is far shorter; anything longer is not ours.
+constexpr std::size_t kMaxFileBytes = 512;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
+}
+
+// Closes a descriptor when the scope ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int Get() const { return fd_; }
+  // Closes now, so that a failed close can be reported.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return {};
+  std::filesystem::path path(value);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+std::filesystem::path HomeFolder() {
+  std::filesystem::path home = AbsoluteFromEnvironment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+// Makes the folder and any missing parent, each readable by its owner only.
+void MakeFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return;
+  if (errno != ENOENT || folder == folder.parent_path()) Fail("cannot make " + folder.string());
+  MakeFolder(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    Fail("cannot make " + folder.string());
+  }
+}
+
+// The folder, opened without following a link and closed to everyone but its owner.
+int OpenOwnFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open " + folder.string());
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(fd);
+    errno = EPERM;
+    Fail(folder.string() + " is not the user's own folder");
+  }
+  if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+    ::close(fd);
+    Fail("cannot restrict " + folder.string());
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string TemporaryName() {
+  std::array<unsigned char, 8> random{};
+  randombytes_buf(random.data(), random.size());
+  std::array<char, 2 * 8 + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), random.data(), random.size());
+  return std::string(kFileName) + "." + hex.data();
+}
+
+}  // namespace
+
+PasswordStore::PasswordStore(std::filesystem::path folder)
+    : folder_(std::move(folder)), file_(folder_.empty() ? folder_ : folder_ / kFileName) {
+  if (sodium_init() < 0) throw PlatformError(kFileAccessError, "libsodium cannot start");
+}
+
+std::filesystem::path PasswordStore::DefaultFolder() {
+  std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  if (config.empty()) {
+    const std::filesystem::path home = HomeFolder();
+    if (home.empty()) return {};
+    config = home / ".config";
+  }
+  return config / "vortamis";
+}
+
+std::string PasswordStore::ReadHash(State& state) const {
+  state = State::kNone;
+  if (file_.empty()) return {};
+  const Descriptor file(::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0) {
+    // Only a file that is not there means "no password"; every other failure fails closed.
+    if (errno != ENOENT) state = State::kUnreadable;
+    return {};
+  }
+  state = State::kUnreadable;
+  struct stat status {};
+  // A file that others may write could hold anyone's hash.
+  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() || (status.st_mode & 022) != 0 ||
+      static_cast<std::size_t>(status.st_size) > kMaxFileBytes) {
+    return {};
+  }
+  std::array<char, kMaxFileBytes + 1> buffer{};
+  std::size_t size = 0;
+  while (size < buffer.size()) {
+    const ssize_t got = ::read(file.Get(), buffer.data() + size, buffer.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {};
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  std::string hash(buffer.data(), size);
+  if (!hash.empty() && hash.back() == '\n') hash.pop_back();
+  const bool well_formed =
+      hash.size() < crypto_pwhash_STRBYTES &&
+      hash.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 &&
+      hash.find('\0') == std::string::npos &&
+      crypto_pwhash_argon2id_str_needs_rehash(hash.c_str(),
+                                              crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
+                                              crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE) != -1;
+  if (!well_formed) return {};
+  state = State::kSet;
+  return hash;
+}
+
+PasswordStore::State PasswordStore::CurrentState() const {
+  State state = State::kNone;
+  ReadHash(state);
+  return state;
+}
+
+bool PasswordStore::Matches(std::string_view password) const {
+  State state = State::kNone;
+  const std::string hash = ReadHash(state);
+  if (state != State::kSet) return false;
+  std::array<char, crypto_pwhash_STRBYTES> stored{};
+  hash.copy(stored.data(), stored.size() - 1);
+  return crypto_pwhash_str_verify(stored.data(), password.data(), password.size()) == 0;
+}
+
+void PasswordStore::Replace(std::string_view password) {
+  if (folder_.empty()) {
+    errno = ENOENT;
+    Fail("no configuration folder");
+  }
+  if (password.empty()) {
+    RemoveFile();
+    return;
+  }
+  std::array<char, crypto_pwhash_STRBYTES> hash{};
+  if (crypto_pwhash_str_alg(hash.data(), password.data(), password.size(),
+                            crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
+                            crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    errno = ENOMEM;
+    Fail("cannot hash the password");
+  }
+  WriteHash(std::string(hash.data()) + "\n");
+}
+
+void PasswordStore::WriteHash(const std::string& hash) {
+  MakeFolder(folder_);
+  const Descriptor folder(OpenOwnFolder(folder_));
+  const std::string temporary = TemporaryName();
+  Descriptor file(::openat(folder.Get(), temporary.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.Get() < 0) Fail("cannot create a file in " + folder_.string());
+  const bool written = ::fchmod(file.Get(), 0600) == 0 && WriteAll(file.Get(), hash) &&
+                       ::fsync(file.Get()) == 0;
+  const int write_errno = errno;
+  if (!file.Close() || !written ||
+      ::renameat(folder.Get(), temporary.c_str(), folder.Get(), kFileName) != 0) {
+    const int failure = written ? errno : write_errno;
+    ::unlinkat(folder.Get(), temporary.c_str(), 0);
+    errno = failure;
+    Fail("cannot write " + file_.string());
+  }
+  // The rename itself is on disk only once the folder is.
+  if (::fsync(folder.Get()) != 0) Fail("cannot sync " + folder_.string());
+}
+
+void PasswordStore::RemoveFile() {
+  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;  // never stored
+    Fail("cannot open " + folder_.string());
+  }
+  const Descriptor folder(fd);
+  if (::unlinkat(folder.Get(), kFileName, 0) != 0) {
+    if (errno == ENOENT) return;
+    Fail("cannot remove " + file_.string());
+  }
+  if (::fsync(folder.Get()) != 0) Fail("cannot sync " + folder_.string());
+}
+
+std::int32_t QueryUsePassword(const PasswordStore& store, std::uint32_t& type,
+                              std::uint8_t* data, std::uint32_t& size) {
+  if (store.CurrentState() == PasswordStore::State::kNone) return ERROR_FILE_NOT_FOUND;
+  constexpr char kValue[] = "1";
+  const std::uint32_t buffer_size = size;
+  type = REG_SZ;
+  size = sizeof kValue;
+  if (data == nullptr) return ERROR_SUCCESS;
+  if (buffer_size < sizeof kValue) return ERROR_MORE_DATA;
+  std::memcpy(data, kValue, sizeof kValue);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace vortamis
