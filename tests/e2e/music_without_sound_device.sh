@@ -16,9 +16,9 @@ printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\26\0\220\74\144\201\160\200\74\0\0\
 # The settings of this test's own, and sound systems that cannot be reached whatever this
 # machine has: ALSA without a configuration, a sound server that does not exist.
 export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME/vortamis"
 printf '[Settings]\nPlay=True\nMusic%%20File=%s\n' "$program_dir/Rider.mid" \
-  >"$XDG_CONFIG_HOME/Vortamis Screen Saver.conf"
+  >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
 : >"$work_dir/asound.conf"
 export ALSA_CONFIG_PATH="$work_dir/asound.conf"
 export PULSE_SERVER="unix:$work_dir/no-sound-server"

@@ -40,7 +40,7 @@ class ConfigDialogTest : public ::testing::Test {
     QCoreApplication::exec();
   }
 
-  QString StorePath() const { return folder.path() + "/" + kApplicationName + ".conf"; }
+  QString StorePath() const { return folder.path() + "/vortamis/" + kApplicationName + ".conf"; }
   void Seed(const QByteArray& text) {
     QFile file(StorePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

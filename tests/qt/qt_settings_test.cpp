@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "config/settings_store.h"
 #include "platform/error.h"
@@ -15,14 +19,20 @@ namespace {
 class QtSettingsTest : public ::testing::Test {
  protected:
   QString Path() const { return store.FilePath(kApplicationName); }
-  void Seed(const QByteArray& text) {
-    QFile file(Path());
+  QString EarlierPath() const { return store.EarlierFilePath(kApplicationName); }
+  void Seed(const QByteArray& text) { SeedAt(Path(), text); }
+  static void SeedAt(const QString& path, const QByteArray& text) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }
-  QByteArray Bytes() const {
-    QFile file(Path());
+  static QByteArray BytesAt(const QString& path) {
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  std::optional<std::string> Read(const char* key) {
+    return store.Read(kApplicationName, kSettingsSection, key);
   }
 
   QTemporaryDir folder;
@@ -52,7 +62,6 @@ TEST_F(QtSettingsTest, AValueWrittenByAnotherWriterIsReadAsItIsNow) {
 }
 
 TEST_F(QtSettingsTest, ADamagedOrUnreadableStoreRaisesAndGivesTheDefault) {
-  ASSERT_TRUE(QDir().mkpath(folder.path() + "/not yet made"));
   Seed("[Settings\nPlay=False\n");
   // Qt keeps a parsed file for the process and tells its damage to the first reader only:
   // the saver and the dialog each read it first in a process of their own.
@@ -69,6 +78,76 @@ TEST_F(QtSettingsTest, ADamagedOrUnreadableStoreRaisesAndGivesTheDefault) {
   EXPECT_TRUE(QFileInfo(Path()).isDir()) << "a failed write changes nothing";
   EXPECT_EQ(settings.ReadSetting(kSettingsSection, kMusicFileKey, "Press button to choose"),
             "Press button to choose");
+}
+
+TEST_F(QtSettingsTest, TheFileLivesInTheProgramsOwnFolderClosedToOthers) {
+  store.Write(kApplicationName, kSettingsSection, kPlayKey, "True");
+  EXPECT_TRUE(Path().endsWith("/not yet made/vortamis/Vortamis Screen Saver.conf"))
+      << Path().toStdString();
+  ASSERT_TRUE(QFileInfo(Path()).isFile());
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(Path()).path()).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(QtSettingsTest, TheEarlierFileIsReadUntilTheFirstWriteCarriesItOver) {
+  const QByteArray earlier = "[Settings]\nPlay=False\nMusic File=/old/tune.mid\n";
+  SeedAt(EarlierPath(), earlier);
+  EXPECT_EQ(Read(kPlayKey), "False");
+  EXPECT_EQ(Read(kMusicFileKey), "/old/tune.mid");
+  EXPECT_FALSE(QFileInfo::exists(Path())) << "reading creates nothing";
+
+  store.Write(kApplicationName, kSettingsSection, kPlayKey, "True");
+  EXPECT_EQ(Read(kPlayKey), "True");
+  EXPECT_EQ(Read(kMusicFileKey), "/old/tune.mid") << "the value not written is kept";
+  EXPECT_EQ(BytesAt(EarlierPath()), earlier) << "an earlier build still finds its file";
+
+  // From now on the new file alone counts.
+  SeedAt(EarlierPath(), "[Settings]\nMusic File=/other.mid\n");
+  EXPECT_EQ(Read(kMusicFileKey), "/old/tune.mid");
+}
+
+// What is at the file's place but is no sound settings file reads as the default and
+// fails a write, untouched; a FIFO must not block the open.
+TEST_F(QtSettingsTest, WhatIsNoSoundFileGivesTheDefaultAndFailsTheWrite) {
+  SettingsStore settings(&store);
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> make;
+  } cases[] = {
+      {"a FIFO", [](const QString& path) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+       }},
+      {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+      {"a file over 1 MiB", [](const QString& path) {
+         SeedAt(path, "[Settings]\nPlay=False\n");
+         QFile file(path);
+         ASSERT_TRUE(file.resize((1 << 20) + 1));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& path : {Path(), EarlierPath()}) {
+      QFile::remove(path);
+      QDir().rmdir(path);
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Path()).path()));
+    c.make(Path());
+    const QFileInfo before(Path());
+    EXPECT_EQ(settings.ReadSetting(kSettingsSection, kPlayKey, "True"), "True");
+    EXPECT_THROW(settings.WriteSetting(kSettingsSection, kPlayKey, "False"), PlatformError);
+    const QFileInfo after(Path());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(after.size(), before.size());
+
+    // The same at the earlier file's place: it is ignored, the new file is written.
+    QFile::remove(Path());
+    QDir().rmdir(Path());
+    c.make(EarlierPath());
+    EXPECT_EQ(settings.ReadSetting(kSettingsSection, kPlayKey, "True"), "True");
+    settings.WriteSetting(kSettingsSection, kPlayKey, "False");
+    EXPECT_EQ(Read(kPlayKey), "False");
+  }
 }
 
 }  // namespace
