@@ -100,7 +100,8 @@ Config::Config(FormsRuntime& runtime, Module1& module, const ConfigPictures& pic
 void Config::Form_Load() {
   const bool play = PlayMeansOn(settings_.ReadSetting(kSettingsSection, kPlayKey, "True"));
   Check1.SetValue(play ? 1 : 0);
-  ShowMusicFile(settings_.ReadSetting(kSettingsSection, kMusicFileKey, kNoFileYet));
+  const std::string path = settings_.ReadSetting(kSettingsSection, kMusicFileKey, kNoFileYet);
+  ShowMusicFile(BoundToPathLimit(path, Runtime().MaxPathBytes()));
 }
 
 void Config::ShowMusicFile(const std::string& path) {

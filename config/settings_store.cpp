@@ -24,4 +24,13 @@ void SettingsStore::WriteSetting(const std::string& section, const std::string& 
 
 bool PlayMeansOn(const std::string& play) { return play != "False"; }
 
+std::string BoundToPathLimit(std::string path, std::size_t max_bytes) {
+  if (path.size() <= max_bytes) return path;
+  std::size_t end = max_bytes;
+  // UTF-8 continuation bytes are 10xxxxxx.
+  while (end > 0 && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) --end;
+  path.resize(end);
+  return path;
+}
+
 }  // namespace vortamis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/settings.h"
@@ -29,5 +30,9 @@ class SettingsStore {
 
 // Music is on unless "Play" holds exactly "False".
 bool PlayMeansOn(const std::string& play);
+
+// "Music File" as shown and handed to the loader: cut to the platform's path limit at a
+// character's start, since a longer text names no file and only costs time to draw.
+std::string BoundToPathLimit(std::string path, std::size_t max_bytes);
 
 }  // namespace vortamis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +84,9 @@ class FormsRuntime {
   virtual std::string ProgramFolder() const = 0;
   // Between the folders of a path.
   virtual char PathSeparator() const { return '/'; }
+  // The longest path, in bytes of its UTF-8 text, that the platform can open; a longer
+  // text names no file. POSIX's PATH_MAX less its NUL.
+  virtual std::size_t MaxPathBytes() const { return 4095; }
   virtual ScreenMetrics Screen() const = 0;
   virtual LocalTime Now() const = 0;
   // Modal, with an OK button.

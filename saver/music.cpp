@@ -36,8 +36,10 @@ void Form1::StartMusic() {
   steps.Run([&] { Primary.DrawText(0, 60, "Loading Music File...", false); });
   std::string path;
   steps.Run([&] {
-    path = settings.ReadSetting(kSettingsSection, kMusicFileKey,
-                                Runtime().ProgramFolder() + Runtime().PathSeparator() + "Rider.mid");
+    path = BoundToPathLimit(
+        settings.ReadSetting(kSettingsSection, kMusicFileKey,
+                             Runtime().ProgramFolder() + Runtime().PathSeparator() + "Rider.mid"),
+        Runtime().MaxPathBytes());
   });
   steps.Run([&] { Primary.DrawText(0, 80, path, false); });
   steps.Run([&] { Segment = Loader.LoadSegment(path); });

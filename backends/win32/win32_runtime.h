@@ -20,6 +20,9 @@ class Win32Runtime : public FormsRuntime {
   std::string CommandLine() const override;
   std::string ProgramFolder() const override;
   char PathSeparator() const override { return '\\'; }
+  // MAX_PATH less its NUL, each UTF-16 unit at most three bytes of UTF-8; the music loader
+  // takes no longer name.
+  std::size_t MaxPathBytes() const override { return 259 * 3; }
   ScreenMetrics Screen() const override;
   LocalTime Now() const override;
   void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;

@@ -79,6 +79,13 @@ TEST_F(ConfigTest, TheMusicFileIsShownWithItsEndInView) {
   EXPECT_TRUE(Native(Dialog().Text1).layout.read_only);
 }
 
+TEST_F(ConfigTest, AMusicFileLongerThanAnyPathIsShownCutToThePathLimit) {
+  runtime.settings.values[kMusicFile] = "/" + std::string(4'000'000, 'a');
+  Open();
+  EXPECT_EQ(Native(Dialog().Text1).text.size(), runtime.MaxPathBytes());
+  EXPECT_EQ(runtime.settings.values[kMusicFile].size(), 4'000'001u) << "the store keeps it";
+}
+
 TEST_F(ConfigTest, TheChooserConfirmsCancelsAndRemembersWithinTheProcess) {
   Open();
   int opened = 0;

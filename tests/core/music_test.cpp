@@ -64,6 +64,17 @@ TEST(Music, OutcomesOfTheSetUp) {
   }
 }
 
+TEST(Music, AMusicFileLongerThanAnyPathIsDrawnAndLoadedCutToThePathLimit) {
+  SaverFixture saver;
+  saver.stop_after_passes = 1;
+  const std::string huge = "/" + std::string(4'000'000, 'a');
+  SetSetting(saver.runtime, kMusicFileKey, huge);
+  saver.Start("/s");
+  const std::string cut = huge.substr(0, saver.runtime.MaxPathBytes());
+  EXPECT_EQ(MusicTexts(saver.runtime.display).back(), cut);
+  EXPECT_EQ(saver.runtime.music.calls.at(8), "LoadSegment " + cut);
+}
+
 TEST(Music, StepsInTheirOrderAndNothingReleasedBeforeTheFormGoes) {
   SaverFixture saver;
   saver.stop_after_passes = 1;

@@ -37,5 +37,23 @@ TEST(SettingsStore, OnlyTheExactTextFalseTurnsMusicOff) {
   EXPECT_FALSE(PlayMeansOn("False"));
 }
 
+TEST(SettingsStore, APathBeyondThePlatformsLimitIsCutAtACharactersStart) {
+  const struct {
+    std::string path;
+    std::size_t limit;
+    std::string expected;
+  } cases[] = {
+      {"/a/b.mid", 8, "/a/b.mid"},
+      {"/a/b.mid", 4, "/a/b"},
+      {"", 0, ""},
+      {"/\xC3\xA9t\xC3\xA9", 2, "/"},  // "é" is two bytes: never half of one
+      {"/\xC3\xA9t\xC3\xA9", 3, "/\xC3\xA9"},
+      {"/\xE2\x82\xAC", 3, "/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BoundToPathLimit(c.path, c.limit), c.expected) << c.path << " at " << c.limit;
+  }
+}
+
 }  // namespace
 }  // namespace vortamis
