@@ -8,4 +8,5 @@ Reg delete "$key" /f || true
 Reg add "$key" /v StringOne /t REG_SZ /d 1 /f
 Reg add "$key" /v Dword128 /t REG_DWORD /d 128 /f
 wineserver -w
-wine "$2" --gtest_brief=1
+# The dialog's tests need a display: config_dialog.sh runs them.
+wine "$2" --gtest_brief=1 --gtest_filter='-ConfigDialog*'

@@ -17,28 +17,49 @@ constexpr char kTestKey[] = "Software\\Vortamis Screen Saver Tests";
 namespace vortamis {
 namespace {
 
+void SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, std::size_t size) {
+  ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data),
+                           static_cast<DWORD>(size)),
+            ERROR_SUCCESS);
+}
+
+void SetText(HKEY key, const wchar_t* name, DWORD type, const std::wstring& text) {
+  SetValue(key, name, type, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
 TEST(GetRegValueUnderWine, ReadsTheValuesAsTheCoreFormatsThem) {
-  // A UTF-16 value read back as UTF-8, with the size counting bytes and the terminator.
   const std::wstring wide_key(L"Software\\Vortamis Screen Saver Tests");
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, wide_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  const std::wstring accented(L"Gr\u00f6\u00dfe");
-  ASSERT_EQ(RegSetValueExW(key, L"Accented", 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(accented.c_str()),
-                           static_cast<DWORD>((accented.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
+  // A UTF-16 value read back as UTF-8, with the size counting bytes and the terminator.
+  SetText(key, L"Accented", REG_SZ, L"Gr\u00f6\u00dfe");
+  // 254 characters and the terminator fill the 255-byte buffer; one more does not fit.
+  SetText(key, L"Fills255", REG_SZ, std::wstring(254, L'x'));
+  SetText(key, L"Needs256", REG_SZ, std::wstring(255, L'x'));
+  SetText(key, L"Needs300", REG_SZ, std::wstring(299, L'x'));
+  SetText(key, L"Empty", REG_SZ, L"");
+  SetText(key, L"Expandable", REG_EXPAND_SZ, L"%SystemRoot%\\x");
+  const DWORD zero = 0;
+  SetValue(key, L"Dword0", REG_DWORD, &zero, sizeof zero);
   RegCloseKey(key);
 
+  const std::string fills_255(254, 'x');
   const struct {
     const char* value_name;
     const char* expected;
   } cases[] = {
       {"StringOne", "1"},
       {"Dword128", "128"},
+      {"Dword0", "000"},
       {"Missing", ""},
       {"Accented", "Gr\xc3\xb6\xc3\x9f" "e"},
+      {"Fills255", fills_255.c_str()},
+      {"Needs256", ""},
+      {"Needs300", ""},
+      {"Empty", ""},
+      {"Expandable", "%SystemRoot%\\x"},
   };
   Win32Os os;
   Module1 module(os);

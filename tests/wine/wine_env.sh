@@ -65,3 +65,16 @@ UseTwoMonitors() {
   Reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f
   wineserver -w
 }
+
+# Runs the tests of TESTS_EXE that FILTER selects; fails unless some ran and every one
+# passed, none skipped (a skipped test would pass without having looked at anything).
+RunGtests() {
+  local output ran
+  output=$(wine "$1" --gtest_filter="$2" 2>&1) || Fail "$output"
+  echo "$output"
+  grep -q '^\[  SKIPPED \]' <<<"$output" && Fail "a test was skipped"
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' <<<"$output")
+  [ -n "$ran" ] && [ "$ran" -gt 0 ] || Fail "no test ran"
+  grep -q "^\[  PASSED  \] $ran tests\?\." <<<"$output" || Fail "not every test passed"
+  echo PASS
+}

@@ -20,6 +20,7 @@ constexpr wchar_t kHasControlsProperty[] = L"VortamisHasControls";
 constexpr wchar_t kFormIconProperty[] = L"VortamisFormIcon";
 constexpr UINT_PTR kIconSubclassId = 1;
 constexpr double kPointsPerInch = 72.0;
+constexpr WORD kTextBoxMarginPx = 1;
 
 int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
   return static_cast<int>(
@@ -75,13 +76,13 @@ HICON MakeIcon(const RgbPicture& picture) {
 
 HFONT MakeFont(const std::optional<FontSpec>& layout) {
   if (!layout) {
-    // The platform's dialog font: the message font of the non-client metrics.
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-      return CreateFontIndirectW(&metrics.lfMessageFont);
+    // The classic dialog font, the 8-point face the twips layout was made for; the
+    // message font of current systems is larger and would cut the texts.
+    LOGFONTW dialog_font{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog_font, &dialog_font) == 0) {
+      return nullptr;
     }
-    return nullptr;
+    return CreateFontIndirectW(&dialog_font);
   }
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -135,7 +136,9 @@ class Win32Control : public NativeControl {
         style |= BS_PUSHBUTTON | (layout.picture ? BS_ICON : 0);
         break;
       case ControlKind::kImage:
-        style |= SS_OWNERDRAW | (layout.border ? WS_BORDER : 0);
+        // SS_NOTIFY keeps the pointer's moves over the picture its own: without it they
+        // fall through to the form, as if the pointer crossed the bare client area.
+        style |= SS_NOTIFY | SS_OWNERDRAW | (layout.border ? WS_BORDER : 0);
         text.clear();
         break;
       case ControlKind::kPictureBox:
@@ -158,6 +161,12 @@ class Win32Control : public NativeControl {
     SetPropW(form, kHasControlsProperty, reinterpret_cast<HANDLE>(1));
     font_ = MakeFont(layout.font);
     if (font_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (layout.kind == ControlKind::kTextBox) {
+      // The margins a TrueType font asks for would cut the narrow box's text. Set after
+      // the font, which resets them.
+      SendMessageW(window_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                   MAKELPARAM(kTextBoxMarginPx, kTextBoxMarginPx));
+    }
     if (layout.picture && layout.kind == ControlKind::kCommandButton) {
       icon_ = MakeIcon(*layout.picture);
       SendMessageW(window_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
@@ -340,11 +349,12 @@ class Win32Control : public NativeControl {
     return DefSubclassProc(window, message, wparam, lparam);
   }
 
-  // The control's own side: the pointer's moves over a label.
+  // The control's own side: the pointer's moves over a label or the picture.
   static LRESULT CALLBACK OwnProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                   UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<Win32Control*>(data);
-    if (message == WM_MOUSEMOVE && self->kind_ == ControlKind::kLabel) {
+    if (message == WM_MOUSEMOVE &&
+        (self->kind_ == ControlKind::kLabel || self->kind_ == ControlKind::kImage)) {
       const auto button = static_cast<std::int16_t>(((wparam & MK_LBUTTON) ? 1 : 0) |
                                                     ((wparam & MK_RBUTTON) ? 2 : 0) |
                                                     ((wparam & MK_MBUTTON) ? 4 : 0));

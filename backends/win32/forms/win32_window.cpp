@@ -54,11 +54,15 @@ Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& 
   const DWORD ex_style = FormExStyle(layout);
   const SIZE size = FormOuterSize(layout, ToPixels(layout.width_twips, screen.twips_per_pixel_x),
                                   ToPixels(layout.height_twips, screen.twips_per_pixel_y));
-  window_ = CreateWindowExW(
-      ex_style, MAKEINTATOM(form_class), Utf8ToWide(layout.caption).c_str(), style,
-      ToPixels(layout.left_twips, screen.twips_per_pixel_x),
-      ToPixels(layout.top_twips, screen.twips_per_pixel_y),
-      size.cx, size.cy, nullptr, nullptr, instance, nullptr);
+  const int left_px = layout.default_position
+                          ? CW_USEDEFAULT
+                          : ToPixels(layout.left_twips, screen.twips_per_pixel_x);
+  const int top_px = layout.default_position
+                         ? CW_USEDEFAULT
+                         : ToPixels(layout.top_twips, screen.twips_per_pixel_y);
+  window_ = CreateWindowExW(ex_style, MAKEINTATOM(form_class),
+                            Utf8ToWide(layout.caption).c_str(), style, left_px, top_px, size.cx,
+                            size.cy, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
   }
