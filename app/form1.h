@@ -54,6 +54,8 @@ class Form1 : public Form {
   DirectMusicSegmentState SegState;
 
   bool PasswordProtected() const;
+  // Where every mode ends: the cursor shown again and the form unloaded.
+  void CommonExit();
   void RenderFrame();
   void DzesVortami();
   void MoveVortami();
@@ -71,7 +73,6 @@ class Form1 : public Form {
   void SetUpDisplay();
   void PrepareCanvas();
   void StartMusic();
-  void CommonExit();
   void StopSaver();
   bool MoveIsDue(std::int32_t tick) const;
 

@@ -14,6 +14,22 @@ Program::~Program() = default;
 
 void Program::Start() { form1_->Load(); }
 
+int Program::Run(const std::function<void()>& event_loop) {
+  try {
+    Start();
+    event_loop();
+    return 0;
+  } catch (...) {
+  }
+  // The error left the load event before its common exit, or came later from another form.
+  try {
+    if (form1_->IsLoaded()) form1_->CommonExit();
+  } catch (...) {
+    // A second failure on the way out: nothing more to hand back.
+  }
+  return 1;
+}
+
 void Program::ShowConfig() {
   pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), RenderApplicationIcon()};
   config_ = std::make_unique<Config>(runtime_, module_, pictures_);

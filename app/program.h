@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/form1.h"
@@ -19,6 +20,9 @@ class Program : public ModeForms {
   // Creates Form1 hidden and raises its load event; the dispatch runs inside it.
   // Afterwards the backend runs its event loop while any form is loaded.
   void Start();
+  // Start, then `event_loop` (the backend's, while any form is loaded). An error that no
+  // routine handled ends the program through the common exit; returns the exit status.
+  int Run(const std::function<void()>& event_loop);
 
   Form1& MainForm() { return *form1_; }
   Module1& Module() { return module_; }

@@ -24,24 +24,23 @@ inline constexpr std::int32_t kObjectNotSet = 91;
 inline constexpr std::int32_t kUnavailable = 453;  // entry point of a library not found
 }  // namespace error_number
 
-// "Failing steps skipped": runs each step, records the first error and goes on.
+// "Failing steps skipped": runs each step, records that one failed and goes on. Any
+// exception counts, an error numbered 0 too: what matters is that an error happened.
 class SkippedErrors {
  public:
   template <typename Step>
   void Run(Step&& step) {
     try {
       step();
-    } catch (const PlatformError& e) {
-      if (!recorded_) recorded_ = e.Number();
+    } catch (...) {
+      any_ = true;
     }
   }
 
-  bool Any() const { return recorded_ != 0; }
-  std::int32_t First() const { return recorded_; }
-  void Clear() { recorded_ = 0; }
+  bool Any() const { return any_; }
 
  private:
-  std::int32_t recorded_ = 0;
+  bool any_ = false;
 };
 
 }  // namespace vortamis

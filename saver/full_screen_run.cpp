@@ -73,8 +73,9 @@ void Form1::RunFullScreen() {
       dd.RestoreDisplayMode();
       dd.SetCooperativeLevel(hWnd(), DDSCL_NORMAL);
     }
-  } catch (const PlatformError&) {
-    // The error exit: the display mode returns when the DirectDraw object is released.
+  } catch (...) {
+    // The error exit, for any error (an allocation or a toolkit failure too): the display
+    // mode returns when the DirectDraw object is released.
   }
 
   Running = kFalse;

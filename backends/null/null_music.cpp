@@ -13,7 +13,7 @@ constexpr std::int32_t kNotMidi = static_cast<std::int32_t>(0x88781000u);
 class Recorder {
  public:
   explicit Recorder(NullMusic& music) : music_(music) {}
-  void Record(const std::string& call) { music_.calls.push_back(call); }
+  void Record(const std::string& call) { music_.Record(call); }
 
  protected:
   NullMusic& music_;
@@ -75,19 +75,19 @@ class NullPerformance : public DirectMusicPerformanceBackend, Recorder {
 }  // namespace
 
 std::unique_ptr<DirectSoundBackend> NullMusic::DirectSoundCreate(const std::string&) {
-  calls.push_back("DirectSoundCreate");
+  Record("DirectSoundCreate");
   if (no_sound_device) throw PlatformError(kNoDriver, "No sound device");
   return std::make_unique<NullSound>(*this);
 }
 
 std::unique_ptr<DirectMusicLoaderBackend> NullMusic::DirectMusicLoaderCreate() {
-  calls.push_back("DirectMusicLoaderCreate");
+  Record("DirectMusicLoaderCreate");
   if (no_music_objects) throw PlatformError(429, "No music objects");
   return std::make_unique<NullLoader>(*this);
 }
 
 std::unique_ptr<DirectMusicPerformanceBackend> NullMusic::DirectMusicPerformanceCreate() {
-  calls.push_back("DirectMusicPerformanceCreate");
+  Record("DirectMusicPerformanceCreate");
   if (no_music_objects) throw PlatformError(429, "No music objects");
   return std::make_unique<NullPerformance>(*this);
 }

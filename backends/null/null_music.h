@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,16 @@ class NullMusic : public MusicSystem {
   bool no_sound_device = false;
   bool no_music_objects = false;
   std::vector<std::string> midi_files;  // the paths that load
+  std::function<void(const std::string&)> on_call;  // runs as each call is made; may raise
 
   // What was done, in order.
   std::vector<std::string> calls;
   int plays = 0;
+
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    if (on_call) on_call(call);
+  }
 };
 
 }  // namespace vortamis

@@ -16,6 +16,7 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::int32_t NullOs::ShowCursor(bool show) {
+  log_.Add("ShowCursor");
   ++show_cursor_calls;
   cursor_count += show ? 1 : -1;
   return cursor_count;
@@ -23,18 +24,21 @@ std::int32_t NullOs::ShowCursor(bool show) {
 
 bool NullOs::SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t,
                           std::int32_t, std::int32_t, std::int32_t, std::uint32_t flags) {
+  log_.Add("SetWindowPos");
   window_pos_calls.push_back({window, insert_after, flags});
   return true;
 }
 
 bool NullOs::SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void*,
                                    std::uint32_t) {
+  log_.Add("SystemParametersInfoA");
   spi_calls.push_back({action, param});
   if (action == SPI_SETSCREENSAVERRUNNING) screensaver_running = param != 0;
   return true;
 }
 
 WindowHandle NullOs::FindWindowA(const char* /*class_name*/, const char* window_name) {
+  log_.Add("FindWindowA");
   if (window_name == nullptr) return 0;
   const std::string wanted = Lower(window_name);
   auto windows = windows_();
@@ -46,6 +50,7 @@ WindowHandle NullOs::FindWindowA(const char* /*class_name*/, const char* window_
 }
 
 bool NullOs::GetVersionExA(OSVERSIONINFOA& info) {
+  log_.Add("GetVersionExA");
   if (version_fails || info.dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) return false;
   info.dwPlatformId = platform_id;
   return true;
@@ -57,6 +62,7 @@ std::string NullOs::KeyPath(RegKeyHandle root, const std::string& key) {
 
 std::int32_t NullOs::RegOpenKeyExA(RegKeyHandle root, const std::string& sub_key,
                                    std::uint32_t, std::uint32_t, RegKeyHandle& result) {
+  log_.Add("RegOpenKeyExA");
   ++reg_opens;
   const std::string path = KeyPath(root, sub_key);
   if (!registry_.contains(path)) return ERROR_FILE_NOT_FOUND;
@@ -68,6 +74,7 @@ std::int32_t NullOs::RegOpenKeyExA(RegKeyHandle root, const std::string& sub_key
 std::int32_t NullOs::RegQueryValueExA(RegKeyHandle key, const std::string& value_name,
                                       std::uint32_t& type, std::uint8_t* data,
                                       std::uint32_t& size) {
+  log_.Add("RegQueryValueExA");
   ++reg_queries;
   const auto open = open_keys_.find(key);
   if (open == open_keys_.end()) return 6;  // ERROR_INVALID_HANDLE
@@ -86,17 +93,20 @@ std::int32_t NullOs::RegQueryValueExA(RegKeyHandle key, const std::string& value
 }
 
 std::int32_t NullOs::RegCloseKey(RegKeyHandle key) {
+  log_.Add("RegCloseKey");
   reg_closes.push_back(key);
   return open_keys_.erase(key) == 1 ? ERROR_SUCCESS : 6;
 }
 
 std::int32_t NullOs::PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                         std::uint32_t, std::uint32_t) {
+  log_.Add("PwdChangePasswordA");
   password_changes.emplace_back(provider, owner);
   return password_change_result;
 }
 
 std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle window) {
+  log_.Add("VerifyScreenSavePwd");
   if (!password_check_available) return OsFunctions::VerifyScreenSavePwd(window);
   ++password_checks;
   if (while_prompt_open) while_prompt_open();
@@ -104,23 +114,27 @@ std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle window) {
 }
 
 std::int32_t NullOs::GetOpenFileNameA(OPENFILENAMEA& ofn) {
+  log_.Add("GetOpenFileNameA");
   file_choosers_opened.push_back(ofn);
   return file_chooser ? file_chooser(ofn) : 0;
 }
 
 std::int32_t NullOs::ShellExecuteA(WindowHandle, const std::string&, const std::string& file,
                                    const std::string&, const std::string&, std::int32_t) {
+  log_.Add("ShellExecuteA");
   shell_executed.push_back(file);
   return 42;
 }
 
 std::int32_t NullOs::RegisterWindowProcedure(WindowProcedure procedure) {
+  log_.Add("RegisterWindowProcedure");
   procedures_.push_back(std::move(procedure));
   return static_cast<std::int32_t>(procedures_.size()) + kOwnProcedure;
 }
 
 std::int32_t NullOs::SetWindowLongA(WindowHandle window, std::int32_t index,
                                     std::int32_t new_value) {
+  log_.Add("SetWindowLongA");
   if (index != GWL_WNDPROC) return 0;
   auto [entry, inserted] = window_procedures_.try_emplace(window, kOwnProcedure);
   const std::int32_t previous = entry->second;
@@ -131,6 +145,7 @@ std::int32_t NullOs::SetWindowLongA(WindowHandle window, std::int32_t index,
 std::int32_t NullOs::CallWindowProcA(std::int32_t procedure, WindowHandle window,
                                      std::uint32_t message, std::int32_t w_param,
                                      std::int32_t l_param) {
+  log_.Add("CallWindowProcA");
   if (procedure == kOwnProcedure) {
     own_procedure_messages.push_back(message);
     return OwnProcedureResult(message);
@@ -148,12 +163,14 @@ std::int32_t NullOs::SendMessage(WindowHandle window, std::uint32_t message, std
 }
 
 WindowHandle NullOs::SetParent(WindowHandle child, WindowHandle new_parent) {
+  log_.Add("SetParent");
   const WindowHandle previous = parents.contains(child) ? parents[child] : 0;
   parents[child] = new_parent;
   return previous;
 }
 
 bool NullOs::GetClientRect(WindowHandle window, RECT& rect) {
+  log_.Add("GetClientRect");
   const auto found = client_rects.find(window);
   if (found == client_rects.end()) return false;
   rect = found->second;

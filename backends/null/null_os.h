@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "platform/os.h"
 
 namespace vortamis {
@@ -29,7 +30,7 @@ class NullOs : public OsFunctions {
 
   // Where the forms' windows are found for FindWindowA: handle and caption.
   using TopLevelWindows = std::function<std::vector<std::pair<WindowHandle, std::string>>()>;
-  explicit NullOs(TopLevelWindows windows) : windows_(std::move(windows)) {}
+  NullOs(TopLevelWindows windows, CallLog& log) : windows_(std::move(windows)), log_(log) {}
 
   std::int32_t ShowCursor(bool show) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x,
@@ -110,6 +111,7 @@ class NullOs : public OsFunctions {
   static std::string KeyPath(RegKeyHandle root, const std::string& key);
 
   TopLevelWindows windows_;
+  CallLog& log_;
   std::vector<std::pair<WindowHandle, std::string>> foreign_windows_;
   std::map<std::string, std::map<std::string, RegValue>> registry_;
   std::map<RegKeyHandle, std::string> open_keys_;

@@ -1,6 +1,5 @@
 #include "null_runtime.h"
 
-#include "platform/directx/software/software_directx.h"
 #include "platform/error.h"
 
 namespace vortamis {
@@ -10,11 +9,13 @@ NullRuntime::NullRuntime()
         std::vector<std::pair<WindowHandle, std::string>> list;
         for (const auto& [handle, window] : windows_) list.emplace_back(handle, window->caption);
         return list;
-      }) {}
+      },
+         calls) {}
 
 NullRuntime::~NullRuntime() = default;
 
 void NullRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {
+  calls.Add("MsgBox");
   message_boxes.push_back({text, title, style, os.cursor_count});
 }
 
@@ -36,8 +37,11 @@ std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& 
 }
 
 std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
-  if (directx_missing) throw PlatformError(429, "ActiveX component can't create object");
-  return std::make_unique<SoftwareDirectX>(
+  calls.Add("CreateDirectX");
+  if (directx_missing) {
+    throw PlatformError(directx_missing_error, "ActiveX component can't create object");
+  }
+  auto directx = std::make_unique<SoftwareDirectX>(
       display,
       [this] {
         const std::uint32_t reading = tick_ms;
@@ -45,6 +49,11 @@ std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
         return reading;
       },
       has_music ? &music : nullptr);
+  directx->RecordCalls([this](const DirectDrawCall& call) {
+    directdraw_calls.push_back(call);
+    calls.Add(call.name);
+  });
+  return directx;
 }
 
 std::unique_ptr<NativeControl> NullRuntime::CreateNativeControl(NativeWindow&,
@@ -85,8 +94,14 @@ NullWindow::NullWindow(NullRuntime& runtime, const WindowSpec& window_spec,
 
 NullWindow::~NullWindow() { runtime_.windows_.erase(handle_); }
 
+void NullWindow::Show() {
+  runtime_.calls.Add("Show");
+  shown = true;
+}
+
 void NullWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
                       std::int32_t height) {
+  runtime_.calls.Add("Move");
   left_twips = left;
   top_twips = top;
   width_twips = width;

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "null_control.h"
 #include "null_display.h"
 #include "null_music.h"
 #include "null_os.h"
 #include "null_settings.h"
+#include "platform/directx/software/software_directx.h"
 #include "platform/forms.h"
 
 namespace vortamis {
@@ -58,6 +60,7 @@ class NullRuntime : public FormsRuntime {
   ScreenMetrics screen{1920 * 15, 1080 * 15, 15, 15};
   LocalTime now{12, 34, 56};
   bool directx_missing = false;
+  std::int32_t directx_missing_error = 429;  // the number the missing DirectX raises
   bool has_settings = true;
   bool has_music = true;
   std::uint32_t tick_ms = 100000;
@@ -65,7 +68,10 @@ class NullRuntime : public FormsRuntime {
   // Called at every DoEvents after the posted events; the frame loop's hook for tests.
   std::function<void()> on_do_events;
 
-  // What was done.
+  // What was done. `calls` logs the OS functions, the windows' shows and moves, the
+  // message boxes, the making of DirectX and the DirectDraw calls in one order.
+  CallLog calls;
+  std::vector<DirectDrawCall> directdraw_calls;
   NullOs os;
   NullDisplay display;
   NullSettings settings;
@@ -92,7 +98,7 @@ class NullWindow : public NativeWindow {
              WindowHandle handle);
   ~NullWindow() override;
 
-  void Show() override { shown = true; }
+  void Show() override;
   void Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
             std::int32_t height_twips) override;
   void SetCaption(const std::string& text) override { caption = text; }

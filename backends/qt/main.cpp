@@ -7,11 +7,12 @@
 
 #include "app/program.h"
 #include "x11/hack_options.h"
-#include "platform/error.h"
 #include "qt_runtime.h"
 #include "x11/x11_embedding.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it knows from argv.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
@@ -35,19 +36,24 @@ int main(int argc, char** argv) {
     }
     runtime.EnterHackMode(target);
   }
-  int exit_code = 0;
+  int exit_code = 1;
   {
     auto program = std::make_unique<vortamis::Program>(runtime);
-    try {
-      program->Start();
-      runtime.Exec();
-    } catch (const vortamis::PlatformError&) {
-      // An unhandled error ends the program silently, as nothing is logged.
-      exit_code = 1;
-    }
+    exit_code = program->Run([&runtime] { runtime.Exec(); });
     // The forms and their DirectX objects go first: the display is handed back.
     program.reset();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (...) {
+    // Failed before the program could start (or while it was released): nothing is logged.
+    return 1;
+  }
 }

@@ -4,14 +4,12 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*arguments*/,
                    int /*show*/) {
+  // Nothing is shown for a failure no routine handled; the exit status tells it.
   try {
     vortamis::Win32Runtime runtime(instance);
     vortamis::Program program(runtime);
-    program.Start();
-    runtime.RunMessageLoop();
-  } catch (const vortamis::PlatformError&) {
-    // Nothing is shown for a failure no routine handled; the exit code tells it.
+    return program.Run([&runtime] { runtime.RunMessageLoop(); });
+  } catch (...) {
     return 1;
   }
-  return 0;
 }

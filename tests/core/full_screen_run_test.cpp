@@ -83,6 +83,66 @@ TEST(FullScreenRun, CoversTheWholeScreenAndShowsTheLoadingTexts) {
   EXPECT_GE(presents_before_first_frame, 2);
 }
 
+// Runs of one call collapsed into one entry, up to the first call named `last`.
+std::vector<std::string> CallsUpTo(const std::vector<std::string>& calls, const std::string& last) {
+  std::vector<std::string> order;
+  for (const std::string& call : calls) {
+    if (order.empty() || order.back() != call) order.push_back(call);
+    if (call == last) break;
+  }
+  return order;
+}
+
+TEST(FullScreenRun, FirstStepsComeInTheirOrder) {
+  SaverFixture saver;
+  saver.runtime.os.SetRegString(HKEY_CURRENT_USER, kDesktop, kUsePassword, "1");
+  saver.Start("/s");
+  const std::vector<std::string> expected = {
+      "FindWindowA",                                        // the single-instance check
+      "SetWindowPos",                                       // topmost
+      "RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey",   // the password's use
+      "GetVersionExA",                                      // the platform
+      "ShowCursor",                                         // hidden
+      "SystemParametersInfoA",                              // the running flag
+      "Show", "Move",                                       // shown, then over the screen
+      "CreateDirectX",
+      "SetCooperativeLevel"};
+  EXPECT_EQ(CallsUpTo(saver.runtime.calls.calls, "SetCooperativeLevel"), expected);
+}
+
+TEST(FullScreenRun, DirectDrawIsAskedForTheExactModeAndSurfaces) {
+  SaverFixture saver;
+  WindowHandle window = 0;
+  saver.at_pass = [&](Form1& form) { window = form.hWnd(); };
+  saver.Start("/s");
+  const auto handle = static_cast<std::int64_t>(window);
+  const auto& calls = saver.runtime.directdraw_calls;
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].name, "SetCooperativeLevel");
+  EXPECT_EQ(calls[0].arguments, (std::vector<std::int64_t>{handle, 81}));
+  EXPECT_EQ(calls[1].name, "SetDisplayMode");
+  EXPECT_EQ(calls[1].arguments, (std::vector<std::int64_t>{640, 480, 16, 0, 0}));
+
+  const DDSURFACEDESC2& primary = calls[2].desc;
+  EXPECT_EQ(calls[2].name, "CreateSurface");
+  EXPECT_EQ(primary.lFlags, 33);
+  EXPECT_EQ(primary.ddsCaps.lCaps, 536);
+  EXPECT_EQ(primary.lBackBufferCount, 1);
+  const DDSURFACEDESC2& canvas = calls[3].desc;
+  EXPECT_EQ(calls[3].name, "CreateSurface");
+  EXPECT_EQ(canvas.lFlags, 7);
+  EXPECT_EQ(canvas.ddsCaps.lCaps, 64);
+  EXPECT_EQ(canvas.lWidth, 640);
+  EXPECT_EQ(canvas.lHeight, 480);
+
+  EXPECT_EQ(calls[4].name, "RestoreDisplayMode");
+  EXPECT_EQ(calls[5].name, "SetCooperativeLevel");
+  EXPECT_EQ(calls[5].arguments, (std::vector<std::int64_t>{handle, 8}));
+  // The back buffer's description gives each frame's copy its size.
+  EXPECT_EQ(saver.Form().ddsdBack.lWidth, 640);
+  EXPECT_EQ(saver.Form().ddsdBack.lHeight, 480);
+}
+
 TEST(FullScreenRun, EveryFrameWaitsForTheRefreshAndAnUnchangedFramePresentsNothing) {
   SaverFixture saver;
   saver.stop_after_passes = 10;

@@ -20,6 +20,20 @@ class SaverFixture {
   std::function<void(Form1&)> at_pass;  // looks at the form during each pass
 
   void Start(const std::string& command_line) {
+    Prepare(command_line);
+    program->Start();
+  }
+
+  // As the backends' entry points run it: the exit status.
+  int Run(const std::string& command_line, const std::function<void()>& event_loop) {
+    Prepare(command_line);
+    return program->Run(event_loop);
+  }
+
+  Form1& Form() { return program->MainForm(); }
+
+ private:
+  void Prepare(const std::string& command_line) {
     runtime.command_line = command_line;
     runtime.on_do_events = [this] {
       ++passes;
@@ -27,10 +41,7 @@ class SaverFixture {
       if (passes >= stop_after_passes) program->MainForm().Running = kFalse;
     };
     program = std::make_unique<Program>(runtime);
-    program->Start();
   }
-
-  Form1& Form() { return program->MainForm(); }
 };
 
 }  // namespace vortamis::testing

@@ -58,30 +58,37 @@ TEST_F(SceneTest, FirstFrameOfARun) {
   EXPECT_TRUE(testing::MatchesGolden(testing::ShownPicture(Display()), "first_frame"));
 }
 
+// Reached by real moves from the first frame, so that each erase works on the pose drawn
+// last: 29 moves to the widest swing on the right, 30 more to the left, then the counter
+// set just below its wrap and moved once.
 TEST_F(SceneTest, GoldenFramesAtTheEndsOfTheSwingAndAtTheWrapOfTheMoveCounter) {
   const struct {
     const char* golden;
+    int moves;
+    std::int16_t set_frame_no;  // -1: the counter as the moves left it
     std::int16_t spider_x, swing_step, frame_no;
-    std::int16_t moved_x, next_step, next_frame_no;
   } cases[] = {
-      {"swing_right_end", 14, 1, 100, 15, -1, 101},
-      {"swing_left_end", -14, -1, 200, -15, 1, 201},
-      {"frame_counter_wrap", 3, 1, 32766, 4, 1, 0},
+      {"swing_right_end", 29, -1, 15, -1, 30},
+      {"swing_left_end", 30, -1, -15, 1, 60},
+      {"frame_counter_wrap", 1, 32766, -14, 1, 0},
   };
   std::uint32_t tick = 200000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
-    Pose(c.spider_x, c.swing_step, c.frame_no);
-    Frame(tick += 1000);
-    EXPECT_EQ(Form().SpiderX, c.moved_x);
-    EXPECT_EQ(Form().SwingStep, c.next_step);
-    EXPECT_EQ(Form().FrameNo, c.next_frame_no);
+    if (c.set_frame_no >= 0) Form().FrameNo = c.set_frame_no;
+    for (int move = 0; move < c.moves; ++move) Frame(tick += 70);
+    EXPECT_EQ(Form().SpiderX, c.spider_x);
+    EXPECT_EQ(Form().SwingStep, c.swing_step);
+    EXPECT_EQ(Form().FrameNo, c.frame_no);
     EXPECT_TRUE(testing::MatchesGolden(testing::ShownPicture(Display()), c.golden));
   }
-  // After a reversal the next move goes back.
+}
+
+TEST_F(SceneTest, AfterAReversalTheNextMoveGoesBack) {
   Pose(14, 1, 5);
-  Frame(tick += 100);
-  Frame(tick += 100);
+  Frame(200000);
+  EXPECT_EQ(Form().SpiderX, 15);
+  Frame(200100);
   EXPECT_EQ(Form().SpiderX, 14);
 }
 

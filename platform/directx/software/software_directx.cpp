@@ -14,7 +14,8 @@ constexpr std::int32_t kLargestSurface = 16384;
 
 class SoftwareDirectDraw : public DirectDrawBackend {
  public:
-  explicit SoftwareDirectDraw(SoftwareDisplay& display) : display_(display) {}
+  SoftwareDirectDraw(SoftwareDisplay& display, DirectDrawRecord record)
+      : display_(display), record_(std::move(record)) {}
 
   // The mode and the display go back when the object is released, as they do on Windows.
   ~SoftwareDirectDraw() override {
@@ -27,6 +28,7 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
   void SetCooperativeLevel(WindowHandle window, std::int32_t flags) override {
+    Record({"SetCooperativeLevel", {static_cast<std::int64_t>(window), flags}, {}});
     if ((flags & kExclusiveLevel) == kExclusiveLevel) {
       display_.SetExclusiveWindow(window);
       exclusive_ = true;
@@ -40,7 +42,8 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
   void SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bpp,
-                      std::int32_t /*refresh_rate*/, std::int32_t /*flags*/) override {
+                      std::int32_t refresh_rate, std::int32_t flags) override {
+    Record({"SetDisplayMode", {width, height, bpp, refresh_rate, flags}, {}});
     if (!exclusive_) throw PlatformError(dderr::kNoExclusiveMode, "Display not held");
     if (bpp != 16 || width <= 0 || height <= 0) {
       throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
@@ -52,12 +55,14 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
   void RestoreDisplayMode() override {
+    Record({"RestoreDisplayMode", {}, {}});
     if (!mode_set_) return;
     display_.RestoreMode();
     mode_set_ = false;
   }
 
   std::shared_ptr<SurfaceBackend> CreateSurface(const DDSURFACEDESC2& desc) override {
+    Record({"CreateSurface", {}, desc});
     if (!level_set_) throw PlatformError(dderr::kNoCooperativeLevelSet, "No cooperative level");
     const std::int32_t caps = (desc.lFlags & DDSD_CAPS) ? desc.ddsCaps.lCaps : 0;
     if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(desc, caps);
@@ -65,6 +70,10 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
  private:
+  void Record(const DirectDrawCall& call) {
+    if (record_) record_(call);
+  }
+
   std::shared_ptr<SurfaceBackend> CreatePrimary(const DDSURFACEDESC2& desc, std::int32_t caps) {
     if (!exclusive_ || !mode_set_) {
       throw PlatformError(dderr::kNoExclusiveMode, "A primary needs the display");
@@ -88,6 +97,7 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
   SoftwareDisplay& display_;
+  DirectDrawRecord record_;
   bool level_set_ = false;
   bool exclusive_ = false;
   bool mode_set_ = false;
@@ -104,7 +114,7 @@ std::int32_t SoftwareDirectX::TickCount() { return static_cast<std::int32_t>(clo
 
 std::unique_ptr<DirectDrawBackend> SoftwareDirectX::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError(dderr::kInvalidParams, "Unknown display driver");
-  return std::make_unique<SoftwareDirectDraw>(display_);
+  return std::make_unique<SoftwareDirectDraw>(display_, record_);
 }
 
 std::uint32_t MonotonicMilliseconds() {

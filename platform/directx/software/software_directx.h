@@ -4,11 +4,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/directx/backend.h"
 #include "platform/directx/software/display.h"
 
 namespace vortamis {
+
+// A DirectDraw call with the arguments it was made with, for tests to check.
+struct DirectDrawCall {
+  std::string name;
+  std::vector<std::int64_t> arguments;
+  DDSURFACEDESC2 desc;  // CreateSurface's description
+};
+using DirectDrawRecord = std::function<void(const DirectDrawCall&)>;
 
 // The DirectX objects on our own 16-bit memory surfaces, shown through a SoftwareDisplay.
 // Serves every platform that has no DirectDraw of its own, and the tests.
@@ -22,11 +32,14 @@ class SoftwareDirectX : public DirectXBackend {
   std::int32_t TickCount() override;
   std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) override;
   MusicSystem* Music() override { return music_; }
+  // Each DirectDraw call of objects made from now on is handed to `record` as it is made.
+  void RecordCalls(DirectDrawRecord record) { record_ = std::move(record); }
 
  private:
   SoftwareDisplay& display_;
   Clock clock_;
   MusicSystem* music_;
+  DirectDrawRecord record_;
 };
 
 // Milliseconds since an arbitrary start, from the monotonic clock, as a wrapping count.
