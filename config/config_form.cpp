@@ -19,6 +19,7 @@ WindowSpec ConfigSpec(const ConfigPictures& pictures) {
   layout.tool_window = true;
   layout.sizable = true;
   layout.in_taskbar = false;
+  layout.default_position = true;
   layout.width_twips = 2580;
   layout.height_twips = 3780;
   layout.icon = &pictures.icon;

@@ -279,6 +279,8 @@ TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
   EXPECT_FALSE(Form()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(Form()->windowIcon().isNull());
   EXPECT_EQ(Form()->windowTitle(), "Configuration");
+  // No position of its own: the window manager places it.
+  EXPECT_FALSE(Form()->testAttribute(Qt::WA_Moved));
 }
 
 TEST_F(ConfigDialogTest, TextsTipsAndFontsAreTheDialogs) {
