@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "x11/hack_options.h"
 #include "qt_runtime.h"
+#include "x11/display_check.h"
+#include "x11/hack_options.h"
 #include "x11/x11_embedding.h"
 
 namespace {
@@ -22,6 +24,10 @@ int Main(int argc, char** argv) {
   if (hack.kind == vortamis::HackOptions::Kind::kError) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
     return 2;
+  }
+  if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
+    std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
+    return 1;
   }
   QApplication application(argc, argv);
   vortamis::QtRuntime runtime(std::move(arguments));

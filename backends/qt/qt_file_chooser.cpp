@@ -50,6 +50,17 @@ void PutAtStart(std::string& buffer, const std::string& text) {
   buffer[text.size()] = '\0';
 }
 
+// The filter the dialog reports as chosen. With the patterns hidden, Qt may report it by its
+// label alone (the text before its last parentheses), as the list box shows it.
+int IndexOfFilter(const QStringList& filters, const QString& chosen) {
+  for (int i = 0; i < filters.size(); ++i) {
+    const QString& filter = filters[i];
+    const qsizetype patterns = filter.lastIndexOf(QStringLiteral(" ("));
+    if (filter == chosen || (patterns > 0 && filter.left(patterns) == chosen)) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::optional<FileChooserAnswer> RunFileDialog(const FileChooserRequest& request) {
@@ -66,7 +77,7 @@ std::optional<FileChooserAnswer> RunFileDialog(const FileChooserRequest& request
   if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const int used = static_cast<int>(request.name_filters.indexOf(dialog.selectedNameFilter()));
+  const int used = IndexOfFilter(request.name_filters, dialog.selectedNameFilter());
   return FileChooserAnswer{dialog.selectedFiles().front(), used < 0 ? request.filter_index : used};
 }
 

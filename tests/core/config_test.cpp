@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "app/program.h"
@@ -184,8 +186,10 @@ TEST_F(ConfigTest, ControlsStandWhereTheDialogPlacesThem) {
   EXPECT_EQ(window.caption, "Configuration");
   EXPECT_TRUE(window.layout.tool_window);
   EXPECT_FALSE(window.layout.in_taskbar);
-  EXPECT_TRUE(window.layout.default_position);
   EXPECT_TRUE(window.shown);
+  // Placed where the platform puts a new window, and never moved.
+  EXPECT_TRUE(window.layout.default_position);
+  EXPECT_EQ(std::count(runtime.calls.calls.begin(), runtime.calls.calls.end(), "Move"), 0);
   EXPECT_EQ(Native(Dialog().Command1).layout.font->name, "Arial");
   EXPECT_EQ(Native(Dialog().Command1).layout.font->charset, 186);
   EXPECT_EQ(Native(Dialog().Check1).layout.caption, "&Play music");

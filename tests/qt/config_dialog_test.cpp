@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +13,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,6 +174,85 @@ TEST_F(ConfigDialogTest, TheChooserKeepsItsFileAndFilterAndCancelChangesNothing)
   EXPECT_EQ(Stored(kMusicFileKey), path);
 }
 
+// Plays the user of Qt's own file dialog: each time one is open, the next step acts on it
+// (and closes it).
+class FileDialogUser {
+ public:
+  using Step = std::function<void(QFileDialog&)>;
+  explicit FileDialogUser(std::vector<Step> steps) : steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        if (!dialog || !dialog->isVisible()) continue;
+        if (steps_.empty()) {
+          ++unexpected_;  // an opening too many: closed, so the test cannot hang
+          dialog->reject();
+          return;
+        }
+        const Step step = steps_.front();
+        steps_.erase(steps_.begin());
+        step(*dialog);
+        return;
+      }
+    });
+    timer_.start(10);
+  }
+  bool Done() const { return steps_.empty() && unexpected_ == 0; }
+
+ private:
+  std::vector<Step> steps_;
+  int unexpected_ = 0;
+  QTimer timer_;
+};
+
+void Press(QFileDialog& dialog, QDialogButtonBox::StandardButton which) {
+  dialog.findChild<QDialogButtonBox*>("buttonBox")->button(which)->click();
+}
+
+TEST_F(ConfigDialogTest, TheRealChooserStartsWithTheFilterAndFileUsedLast) {
+  // Seen only through "All Files": the filter must be chosen to pick it.
+  const QString path = folder.path() + "/tune.rmi";
+  QFile tune(path);
+  ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
+  tune.close();
+  Open();
+  os().SetFileChooser(RunFileDialog);
+  auto* button = Child<QPushButton>("Command2");
+  const auto shown_filter = [](QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>("fileTypeCombo")->currentText().toStdString();
+  };
+  std::vector<std::string> filters_at_opening;
+  QString file_field_at_reopening;
+  FileDialogUser user({
+      [&](QFileDialog& dialog) {
+        filters_at_opening.push_back(shown_filter(dialog));
+        auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
+        filters->setCurrentIndex(1);
+        Q_EMIT filters->activated(1);  // as a pick from the list does
+        dialog.selectFile(path);
+        Press(dialog, QDialogButtonBox::Open);
+      },
+      [&](QFileDialog& dialog) {
+        filters_at_opening.push_back(shown_filter(dialog));
+        file_field_at_reopening = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        Press(dialog, QDialogButtonBox::Cancel);
+      },
+      [&](QFileDialog& dialog) {
+        filters_at_opening.push_back(shown_filter(dialog));
+        Press(dialog, QDialogButtonBox::Cancel);
+      },
+  });
+  for (int opening = 0; opening < 3; ++opening) QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(user.Done());
+  EXPECT_EQ(Child<QLineEdit>("Text1")->text(), path);
+  EXPECT_EQ(Stored(kMusicFileKey), path);
+  EXPECT_EQ(program->Module().Ofn.nFilterIndex, 2u);
+  // A cancel keeps the filter too.
+  EXPECT_EQ(filters_at_opening,
+            (std::vector<std::string>{"Midi files (*.mid)", "All Files (*.*)", "All Files (*.*)"}));
+  EXPECT_TRUE(file_field_at_reopening.endsWith("tune.rmi")) << file_field_at_reopening.toStdString();
+}
+
 TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
   ASSERT_EQ(runtime, nullptr);
   Open();
@@ -196,6 +279,8 @@ TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
   EXPECT_FALSE(Form()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(Form()->windowIcon().isNull());
   EXPECT_EQ(Form()->windowTitle(), "Configuration");
+  // No position of its own: the window manager places it.
+  EXPECT_FALSE(Form()->testAttribute(Qt::WA_Moved));
 }
 
 TEST_F(ConfigDialogTest, TextsTipsAndFontsAreTheDialogs) {

@@ -48,8 +48,13 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEve
   setPalette(black);
   ApplyFormLook(*this, layout);
   setWindowTitle(QString::fromStdString(layout.caption));
-  setGeometry(layout.left_twips / twips_per_pixel_, layout.top_twips / twips_per_pixel_,
-              layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+  // Without a position the window manager places the window, as for any new one.
+  if (layout.default_position) {
+    resize(layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+  } else {
+    setGeometry(layout.left_twips / twips_per_pixel_, layout.top_twips / twips_per_pixel_,
+                layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+  }
   // The handle is the X11 window id, so the native window exists from the load on.
   handle_ = static_cast<WindowHandle>(winId());
   windows_->Add(handle_, this);
