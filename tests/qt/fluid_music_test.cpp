@@ -206,5 +206,31 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreads) {
   EXPECT_GT(Peak(samples), kSoundPeak);
 }
 
+// Runs ended mid-tune, as a key press ends them: the objects go in the saver window's
+// order (segment state, segment, performance) while the driver's thread renders a busy
+// tune. Each teardown must stop the driver before it frees what the driver reads.
+TEST_F(FluidMusicTest, RunsEndedMidTuneTearDownWhileTheDriverRenders) {
+  FluidOutput output;
+  output.drivers = {"file"};
+  output.settings = {{"audio.file.name", "/dev/null"}, {"audio.file.type", "raw"}};
+  FluidMusic music(output);
+  auto loader = music.DirectMusicLoaderCreate();
+  const std::string tune = Write("dense.mid", DenseTune(6000));
+  constexpr int kRuns = 40;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    auto performance = music.DirectMusicPerformanceCreate();
+    performance->SetPort(-1, 80);
+    performance->SetMasterAutoDownload(true);
+    auto segment = loader->LoadSegment(tune);
+    auto state = performance->PlaySegment(*segment, 0, 0);
+    ASSERT_TRUE(dynamic_cast<const FluidSegmentState&>(*state).Playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + run * 7 % 90));
+    state.reset();
+    segment.reset();
+    performance.reset();
+  }
+}
+
 }  // namespace
 }  // namespace vortamis
