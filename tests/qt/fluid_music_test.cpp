@@ -176,34 +176,71 @@ TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
   }
 }
 
-// Through a real driver: FluidSynth's threads play the tune to its end into a file while
-// this thread only waits, and the objects stop it when they go.
-TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreads) {
+// Samples of a raw stereo 16-bit file that a file driver wrote.
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& raw) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / sizeof(std::int16_t));
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+  return samples;
+}
+
+// Peaks of consecutive blocks of `block_frames` stereo frames.
+std::vector<std::int32_t> BlockPeaks(const std::vector<std::int16_t>& samples, std::size_t block_frames) {
+  std::vector<std::int32_t> peaks;
+  for (std::size_t start = 0; start < samples.size(); start += block_frames * 2) {
+    const auto end = samples.begin() + static_cast<long>(std::min(samples.size(), start + block_frames * 2));
+    peaks.push_back(Peak(std::vector<std::int16_t>(samples.begin() + static_cast<long>(start), end)));
+  }
+  return peaks;
+}
+
+// Through a real driver: FluidSynth's threads play the tune into a file while this thread
+// only looks on. Once the tune is over and no voice sounds, the driver stops and nothing
+// renders; what it rendered holds the whole tune once, its last note's release and the
+// reverb's tail included.
+TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAway) {
   const auto raw = folder.Path() / "out.raw";
   FluidOutput output;
   output.drivers = {"file"};
   output.settings = {{"audio.file.name", raw.string()}, {"audio.file.type", "raw"},
                      {"audio.file.format", "s16"}};
   FluidMusic music(output);
-  auto sound = music.DirectSoundCreate("");
   auto loader = music.DirectMusicLoaderCreate();
-  auto performance = music.DirectMusicPerformanceCreate();
-  performance->SetPort(-1, 80);
-  performance->SetMasterAutoDownload(true);
+  auto created = music.DirectMusicPerformanceCreate();
+  auto& performance = dynamic_cast<FluidPerformance&>(*created);
+  performance.SetPort(-1, 80);
+  performance.SetMasterAutoDownload(true);
   auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
-  auto state = performance->PlaySegment(*segment, 0, 0);
+  auto state = performance.PlaySegment(*segment, 0, 0);
   const auto& playing = dynamic_cast<const FluidSegmentState&>(*state);
-  for (int poll = 0; poll < 200 && playing.Playing(); ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_FALSE(playing.Playing()) << "the tune ends by itself";
-  state.reset();
-  performance.reset();
 
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / sizeof(std::int16_t));
-  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-  EXPECT_GT(Peak(samples), kSoundPeak);
+  int max_voices = 0;
+  for (int poll = 0; poll < 1000 && performance.Rendering(); ++poll) {
+    max_voices = std::max(max_voices, performance.ActiveVoices());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
+  EXPECT_EQ(max_voices, 3) << "the three notes were seen sounding together";
+  EXPECT_EQ(performance.ActiveVoices(), 0);
+  EXPECT_FALSE(playing.Playing());
+
+  const auto rendered_bytes = std::filesystem::file_size(raw);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(std::filesystem::file_size(raw), rendered_bytes) << "nothing renders after the stop";
+
+  const std::int32_t rate_hz = 44100;
+  const auto peaks = BlockPeaks(ReadSamples(raw), rate_hz / 20);  // 50-ms blocks
+  ASSERT_GT(peaks.size(), 30u);
+  EXPECT_GT(peaks.front(), kSoundPeak) << "the first note sounds at once";
+  const auto last_sound = std::find_if(peaks.rbegin(), peaks.rend(),
+                                       [](std::int32_t peak) { return peak > kSilencePeak; });
+  const auto sound_blocks = static_cast<std::size_t>(peaks.rend() - last_sound);
+  EXPECT_GT(sound_blocks, static_cast<std::size_t>(kTinyTuneSeconds * 20) + 4)
+      << "the release goes on after the last note ends";
+  EXPECT_LE(sound_blocks + 10, peaks.size()) << "half a second of silence before the stop";
+  EXPECT_TRUE(std::all_of(peaks.begin(), peaks.begin() + static_cast<long>(sound_blocks),
+                          [](std::int32_t peak) { return peak > 1; }))
+      << "one stretch of sound: no gap, no second pass";
 }
 
 // Runs ended mid-tune, as a key press ends them: the objects go in the saver window's

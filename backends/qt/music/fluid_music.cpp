@@ -28,7 +28,8 @@ constexpr std::int32_t kChannelsPerGroup = 16;
 constexpr std::int32_t kMaxChannels = 256;
 
 // How often a playing tune is looked at, and how long the output goes on after the last
-// voice has ended, for the reverb's tail to die away.
+// voice has ended, for the reverb's tail to die away (FluidSynth 2.3.1 and later wait
+// for it themselves before the player is done).
 constexpr std::chrono::milliseconds kWatchPeriod{100};
 constexpr std::chrono::milliseconds kReverbTail{1000};
 
@@ -172,12 +173,11 @@ struct FluidSegmentState::Player {
 
   void Watch() {
     std::unique_lock lock(watch_mutex);
-    std::chrono::milliseconds quiet_ms{0};
+    std::chrono::milliseconds silent_ms{0};
     while (!wake.wait_for(lock, kWatchPeriod, [this] { return leaving; })) {
-      const bool sounding = fluid_player_get_status(player) != FLUID_PLAYER_DONE ||
-                            fluid_synth_get_active_voice_count(engine.synth) > 0;
-      quiet_ms = sounding ? std::chrono::milliseconds{0} : quiet_ms + kWatchPeriod;
-      if (quiet_ms >= kReverbTail) {
+      const bool voices = fluid_synth_get_active_voice_count(engine.synth) > 0;
+      silent_ms = voices ? std::chrono::milliseconds{0} : silent_ms + kWatchPeriod;
+      if (fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
         engine.StopOutput();
         return;
       }
@@ -313,6 +313,12 @@ std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
     throw PlatformError(kCannotCreate, "Cannot render");
   }
   return samples;
+}
+
+bool FluidPerformance::Rendering() const { return engine_ && engine_->Rendering(); }
+
+std::int32_t FluidPerformance::ActiveVoices() const {
+  return engine_ ? fluid_synth_get_active_voice_count(engine_->synth) : 0;
 }
 
 std::int32_t FluidPerformance::Channels() const {
