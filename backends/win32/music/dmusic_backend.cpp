@@ -4,6 +4,7 @@
 #include <dsound.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "com_ref.h"
 #include "standard_midi_file.h"
@@ -72,29 +73,39 @@ class Win32Loader : public DirectMusicLoaderBackend {
   ComRef<IDirectMusicLoader> loader_;
 };
 
-// A performance is closed down before its last reference goes, as DirectMusic requires;
-// a playing segment state keeps it alive.
+// A performance is stopped and closed down before anything it plays from is released and
+// before its own last reference goes, as DirectMusic requires; a segment state keeps it.
 struct PerformanceHandle {
   IDirectMusicPerformance* performance = nullptr;
   bool initialised = false;
-  ~PerformanceHandle() {
-    if (performance && initialised) {
+
+  void CloseDown() {
+    if (performance && std::exchange(initialised, false)) {
       performance->Stop(nullptr, nullptr, 0, 0);
       performance->CloseDown();
     }
+  }
+  ~PerformanceHandle() {
+    CloseDown();
     if (performance) performance->Release();
   }
 };
 
+// The saver window lets go of the segment state first: the performance stops and closes
+// down then, before the state, the segment, the performance and the loader are released.
 class Win32SegmentState : public DirectMusicSegmentStateBackend {
  public:
   Win32SegmentState(std::shared_ptr<PerformanceHandle> performance,
-                    ComRef<IDirectMusicSegmentState> state)
-      : performance_(std::move(performance)), state_(std::move(state)) {}
+                    ComRef<IDirectMusicSegment> segment, ComRef<IDirectMusicSegmentState> state)
+      : performance_(std::move(performance)), segment_(std::move(segment)), state_(std::move(state)) {}
+  ~Win32SegmentState() override { performance_->CloseDown(); }
+  Win32SegmentState(const Win32SegmentState&) = delete;
+  Win32SegmentState& operator=(const Win32SegmentState&) = delete;
 
  private:
   std::shared_ptr<PerformanceHandle> performance_;
-  ComRef<IDirectMusicSegmentState> state_;  // released before the performance
+  ComRef<IDirectMusicSegment> segment_;      // held until the performance no longer plays it
+  ComRef<IDirectMusicSegmentState> state_;  // released first
 };
 
 class Win32Performance : public DirectMusicPerformanceBackend {
@@ -145,7 +156,9 @@ class Win32Performance : public DirectMusicPerformanceBackend {
     IDirectMusicSegmentState* state = nullptr;
     Check(Get()->PlaySegment(tune->Get(), static_cast<DWORD>(flags), start_time, &state),
           "Performance PlaySegment failed");
-    return std::make_shared<Win32SegmentState>(performance_, ComRef<IDirectMusicSegmentState>(state));
+    tune->Get()->AddRef();
+    return std::make_shared<Win32SegmentState>(performance_, ComRef<IDirectMusicSegment>(tune->Get()),
+                                               ComRef<IDirectMusicSegmentState>(state));
   }
 
  private:
