@@ -42,7 +42,9 @@ class FluidMusicTest : public ::testing::Test {
   }
 };
 
-TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
+// Refused: what is not a MIDI file, and what a reader would take out of bounds or into a
+// division by zero.
+TEST_F(FluidMusicTest, TheLoaderRefusesWhatCouldDoHarm) {
   FluidMusic music(Offline());
   auto loader = music.DirectMusicLoaderCreate();
   const Bytes tune = TinyTune();
@@ -50,6 +52,7 @@ TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
   const std::string huge = Write("huge.mid", tune);
   std::filesystem::resize_file(huge, 16u * 1024u * 1024u + 1u);
   std::filesystem::create_directory(folder.Path() / "folder.mid");
+  const auto one_track = [](const Bytes& events) { return Join({Header(0, 1), Chunk("MTrk", events)}); };
 
   const struct {
     const char* what;
@@ -61,22 +64,53 @@ TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
       {"a text file", Write("notes.mid", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'm', 'i', 'd', 'i', '\n'})},
       {"an empty file", Write("empty.mid", {})},
       {"a file above 16 MiB", huge},
-      {"a header without its track", Write("header.mid", Header(0, 1))},
-      {"fewer tracks than announced", Write("two.mid", Join({Header(1, 2), track}))},
-      {"format 0 with two tracks", Write("format0.mid", Join({Header(0, 2), track, track}))},
+      {"a header without a track", Write("header.mid", Header(0, 1))},
+      {"a header announcing no track", Write("none.mid", Join({Header(1, 0), track}))},
       {"an unknown format", Write("format3.mid", Join({Header(3, 1), track}))},
-      {"a track without End of Track",
-       Write("open.mid", Join({Header(0, 1), Chunk("MTrk", {0x00, 0x90, 60, 100})}))},
-      {"a data byte without a status",
-       Write("nostatus.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 60, 100}, kEndOfTrack}))}))},
-      {"a system message in a track",
-       Write("system.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 0xF8}, kEndOfTrack}))}))},
+      {"no time division", Write("division.mid", Join({Chunk("MThd", {0, 0, 0, 1, 0, 0}), track}))},
+      {"a header chunk shorter than its fields", Write("short.mid", Join({Chunk("MThd", {0, 0, 0, 1}), track}))},
+      {"a data byte without a status", Write("nostatus.mid", one_track(Join({{0x00, 60, 100}, kEndOfTrack})))},
+      {"a system message in a track", Write("system.mid", one_track(Join({{0x00, 0xF8}, kEndOfTrack})))},
+      {"a channel message cut short by a status", Write("cut.mid", one_track(Join({{0x00, 0x90, 60, 0x90, 60, 100}, kEndOfTrack})))},
+      {"a note cut short by its chunk's end", Write("end.mid", one_track({0x00, 0x90, 60}))},
+      {"a meta event longer than its chunk", Write("meta.mid", one_track({0x00, 0xFF, 0x01, 0x10, 'a', 'b'}))},
+      {"a system exclusive longer than its chunk", Write("sysex.mid", one_track({0x00, 0xF0, 0x7F, 0x7E, 0xF7}))},
+      {"a delta time of five bytes", Write("delta.mid", one_track(Join({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100}, kEndOfTrack})))},
       {"a chunk longer than the file",
        Write("long.mid", Join({Header(0, 1), Bytes{'M', 'T', 'r', 'k', 0, 0, 1, 0}, kEndOfTrack}))},
+      {"a second track cut short", Write("second.mid", Join({Header(1, 2), track, Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 9, 0x00}}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(loader->LoadSegment(c.path), PlatformError);
+  }
+}
+
+// Damaged but playable: the synthesizer is handed what it can play, and plays it.
+TEST_F(FluidMusicTest, DamagedButPlayableFilesAreHeard) {
+  FluidMusic music(Offline());
+  auto loader = music.DirectMusicLoaderCreate();
+  const Bytes track = TuneTrack();
+  const Bytes open_track = Chunk("MTrk", {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"a track without End of Track", Join({Header(0, 1), open_track})},
+      {"fewer tracks than the header announces", Join({Header(1, 3), track})},
+      {"fewer tracks, the last without End of Track", Join({Header(1, 4), track, open_track})},
+      {"a tail too short to be a chunk where a track is missing", Join({Header(1, 2), track, {'M', 'T'}})},
+      {"format 0 with two tracks", Join({Header(0, 2), open_track, track})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto created = music.DirectMusicPerformanceCreate();
+    auto& performance = dynamic_cast<FluidPerformance&>(*created);
+    performance.SetPort(-1, 80);
+    performance.SetMasterAutoDownload(true);
+    auto segment = loader->LoadSegment(Write("damaged.mid", c.bytes));
+    auto state = performance.PlaySegment(*segment, 0, 0);
+    EXPECT_GT(Peak(performance.Render(performance.SampleRate() / 4)), kSoundPeak);
   }
 }
 

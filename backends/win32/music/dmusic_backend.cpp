@@ -3,8 +3,10 @@
 #include <dmusici.h>
 #include <dsound.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "com_ref.h"
 #include "standard_midi_file.h"
@@ -27,9 +29,12 @@ class Win32Sound : public DirectSoundBackend {
   std::shared_ptr<IDirectSound> sound_;
 };
 
+// A segment loaded from memory; the loader's cache and the segment may read that memory as
+// long as either lives, so both keep the bytes.
 class Win32Segment : public DirectMusicSegmentBackend {
  public:
-  explicit Win32Segment(ComRef<IDirectMusicSegment> segment) : segment_(std::move(segment)) {}
+  Win32Segment(ComRef<IDirectMusicSegment> segment, std::shared_ptr<const std::vector<std::uint8_t>> midi)
+      : midi_(std::move(midi)), segment_(std::move(segment)) {}
   void SetStandardMidiFile() override {
     Check(segment_->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFFu, 0, 0, nullptr),
           "Segment SetParam failed");
@@ -37,7 +42,8 @@ class Win32Segment : public DirectMusicSegmentBackend {
   IDirectMusicSegment* Get() const { return segment_.get(); }
 
  private:
-  ComRef<IDirectMusicSegment> segment_;
+  std::shared_ptr<const std::vector<std::uint8_t>> midi_;
+  ComRef<IDirectMusicSegment> segment_;  // released before its bytes
 };
 
 class Win32Loader : public DirectMusicLoaderBackend {
@@ -50,26 +56,25 @@ class Win32Loader : public DirectMusicLoaderBackend {
           "Loader SetSearchDirectory failed");
   }
 
+  // DirectMusic is handed the bytes that were checked, not the file, which could change
+  // in between.
   std::shared_ptr<DirectMusicSegmentBackend> LoadSegment(const std::string& path) override {
-    // DirectMusic plays what it can of a damaged file; only whole files get that far.
-    ReadStandardMidiFile(path);
-    const std::wstring wide = Utf8ToWide(path);
+    auto midi = std::make_shared<const std::vector<std::uint8_t>>(ReadStandardMidiFile(path));
     DMUS_OBJECTDESC desc{};
     desc.dwSize = sizeof(desc);
     desc.guidClass = CLSID_DirectMusicSegment;
-    desc.dwValidData = DMUS_OBJ_CLASS | DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
-    const DWORD full_length = GetFullPathNameW(wide.c_str(), DMUS_MAX_FILENAME, desc.wszFileName,
-                                               nullptr);
-    if (full_length == 0 || full_length >= DMUS_MAX_FILENAME) {
-      throw PlatformError(kMidiCannotOpen, "The music file's path is too long");
-    }
+    desc.dwValidData = DMUS_OBJ_CLASS | DMUS_OBJ_MEMORY;
+    desc.pbMemData = const_cast<BYTE*>(midi->data());
+    desc.llMemLength = static_cast<LONGLONG>(midi->size());
     void* object = nullptr;
     Check(loader_->GetObject(&desc, IID_IDirectMusicSegment, &object), "Loader GetObject failed");
+    loaded_.push_back(midi);
     return std::make_shared<Win32Segment>(
-        ComRef<IDirectMusicSegment>(static_cast<IDirectMusicSegment*>(object)));
+        ComRef<IDirectMusicSegment>(static_cast<IDirectMusicSegment*>(object)), std::move(midi));
   }
 
  private:
+  std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> loaded_;  // outlive the loader
   ComRef<IDirectMusicLoader> loader_;
 };
 
