@@ -9,6 +9,9 @@
 namespace vortamis {
 namespace {
 
+// Where the header chunk keeps its count of tracks.
+constexpr std::size_t kTrackCountOffset = 10;
+
 [[noreturn]] void Invalid(const std::string& why) {
   throw PlatformError(kMidiInvalidFile, "Not a Standard MIDI File: " + why);
 }
@@ -57,6 +60,9 @@ class Cursor {
   std::size_t position_ = 0;
 };
 
+// Walks a track's events up to its End of Track or, where that is missing, to the end of
+// its chunk. Refused is only what a reader could not frame: an event whose length runs out
+// of the chunk, or whose length cannot be known.
 void CheckTrack(std::span<const std::uint8_t> track) {
   Cursor events(track);
   std::uint8_t running_status = 0;
@@ -88,7 +94,6 @@ void CheckTrack(std::span<const std::uint8_t> track) {
       }
     }
   }
-  Invalid("a track without End of Track");
 }
 
 bool IsChunk(std::span<const std::uint8_t> id, const char* name) {
@@ -100,7 +105,7 @@ bool IsChunk(std::span<const std::uint8_t> id, const char* name) {
 
 }  // namespace
 
-void CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
+std::uint32_t CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
   Cursor file(bytes);
   if (file.Left() < 14 || !IsChunk(file.Take(4), "MThd")) Invalid("no header chunk");
   const std::uint32_t header_bytes = file.BigEndian(4);
@@ -110,13 +115,13 @@ void CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
   const std::uint32_t tracks = header.BigEndian(2);
   const std::uint32_t division = header.BigEndian(2);
   if (format > 2) Invalid("an unknown format");
-  if (tracks == 0 || (format == 0 && tracks != 1)) Invalid("a wrong number of tracks");
+  // Every tick's length is divided by it.
   if (division == 0) Invalid("no time division");
 
-  // Chunks of unknown kinds are skipped, as readers must; bytes after the last track too.
+  // Chunks of unknown kinds are skipped, as readers must; bytes after the last track too,
+  // and so is a tail too short to be a chunk where tracks announced are missing.
   std::uint32_t tracks_found = 0;
-  while (tracks_found < tracks) {
-    if (file.Left() < 8) Invalid("fewer tracks than the header announces");
+  while (tracks_found < tracks && file.Left() >= 8) {
     const bool is_track = IsChunk(file.Take(4), "MTrk");
     const auto body = file.Take(file.BigEndian(4));
     if (is_track) {
@@ -124,6 +129,8 @@ void CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
       ++tracks_found;
     }
   }
+  if (tracks_found == 0) Invalid("no track");
+  return tracks_found;
 }
 
 std::vector<std::uint8_t> ReadStandardMidiFile(const std::string& utf8_path) {
@@ -147,7 +154,10 @@ std::vector<std::uint8_t> ReadStandardMidiFile(const std::string& utf8_path) {
   if (stream.bad()) throw PlatformError(kMidiCannotOpen, "Cannot read " + utf8_path);
   bytes.resize(static_cast<std::size_t>(stream.gcount()));
   if (bytes.size() > kMaxMidiFileBytes) Invalid("the file is too large");
-  CheckStandardMidiFile(bytes);
+  const std::uint32_t tracks = CheckStandardMidiFile(bytes);
+  // Announce only the tracks there are: a player would give up looking for the others.
+  bytes[kTrackCountOffset] = static_cast<std::uint8_t>(tracks >> 8);
+  bytes[kTrackCountOffset + 1] = static_cast<std::uint8_t>(tracks);
   return bytes;
 }
 

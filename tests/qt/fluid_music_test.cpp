@@ -42,7 +42,9 @@ class FluidMusicTest : public ::testing::Test {
   }
 };
 
-TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
+// Refused: what is not a MIDI file, and what a reader would take out of bounds or into a
+// division by zero.
+TEST_F(FluidMusicTest, TheLoaderRefusesWhatCouldDoHarm) {
   FluidMusic music(Offline());
   auto loader = music.DirectMusicLoaderCreate();
   const Bytes tune = TinyTune();
@@ -50,6 +52,7 @@ TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
   const std::string huge = Write("huge.mid", tune);
   std::filesystem::resize_file(huge, 16u * 1024u * 1024u + 1u);
   std::filesystem::create_directory(folder.Path() / "folder.mid");
+  const auto one_track = [](const Bytes& events) { return Join({Header(0, 1), Chunk("MTrk", events)}); };
 
   const struct {
     const char* what;
@@ -61,22 +64,53 @@ TEST_F(FluidMusicTest, TheLoaderRefusesWhatIsNotAWholeStandardMidiFile) {
       {"a text file", Write("notes.mid", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'm', 'i', 'd', 'i', '\n'})},
       {"an empty file", Write("empty.mid", {})},
       {"a file above 16 MiB", huge},
-      {"a header without its track", Write("header.mid", Header(0, 1))},
-      {"fewer tracks than announced", Write("two.mid", Join({Header(1, 2), track}))},
-      {"format 0 with two tracks", Write("format0.mid", Join({Header(0, 2), track, track}))},
+      {"a header without a track", Write("header.mid", Header(0, 1))},
+      {"a header announcing no track", Write("none.mid", Join({Header(1, 0), track}))},
       {"an unknown format", Write("format3.mid", Join({Header(3, 1), track}))},
-      {"a track without End of Track",
-       Write("open.mid", Join({Header(0, 1), Chunk("MTrk", {0x00, 0x90, 60, 100})}))},
-      {"a data byte without a status",
-       Write("nostatus.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 60, 100}, kEndOfTrack}))}))},
-      {"a system message in a track",
-       Write("system.mid", Join({Header(0, 1), Chunk("MTrk", Join({{0x00, 0xF8}, kEndOfTrack}))}))},
+      {"no time division", Write("division.mid", Join({Chunk("MThd", {0, 0, 0, 1, 0, 0}), track}))},
+      {"a header chunk shorter than its fields", Write("short.mid", Join({Chunk("MThd", {0, 0, 0, 1}), track}))},
+      {"a data byte without a status", Write("nostatus.mid", one_track(Join({{0x00, 60, 100}, kEndOfTrack})))},
+      {"a system message in a track", Write("system.mid", one_track(Join({{0x00, 0xF8}, kEndOfTrack})))},
+      {"a channel message cut short by a status", Write("cut.mid", one_track(Join({{0x00, 0x90, 60, 0x90, 60, 100}, kEndOfTrack})))},
+      {"a note cut short by its chunk's end", Write("end.mid", one_track({0x00, 0x90, 60}))},
+      {"a meta event longer than its chunk", Write("meta.mid", one_track({0x00, 0xFF, 0x01, 0x10, 'a', 'b'}))},
+      {"a system exclusive longer than its chunk", Write("sysex.mid", one_track({0x00, 0xF0, 0x7F, 0x7E, 0xF7}))},
+      {"a delta time of five bytes", Write("delta.mid", one_track(Join({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100}, kEndOfTrack})))},
       {"a chunk longer than the file",
        Write("long.mid", Join({Header(0, 1), Bytes{'M', 'T', 'r', 'k', 0, 0, 1, 0}, kEndOfTrack}))},
+      {"a second track cut short", Write("second.mid", Join({Header(1, 2), track, Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 9, 0x00}}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(loader->LoadSegment(c.path), PlatformError);
+  }
+}
+
+// Damaged but playable: the synthesizer is handed what it can play, and plays it.
+TEST_F(FluidMusicTest, DamagedButPlayableFilesAreHeard) {
+  FluidMusic music(Offline());
+  auto loader = music.DirectMusicLoaderCreate();
+  const Bytes track = TuneTrack();
+  const Bytes open_track = Chunk("MTrk", {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"a track without End of Track", Join({Header(0, 1), open_track})},
+      {"fewer tracks than the header announces", Join({Header(1, 3), track})},
+      {"fewer tracks, the last without End of Track", Join({Header(1, 4), track, open_track})},
+      {"a tail too short to be a chunk where a track is missing", Join({Header(1, 2), track, {'M', 'T'}})},
+      {"format 0 with two tracks", Join({Header(0, 2), open_track, track})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto created = music.DirectMusicPerformanceCreate();
+    auto& performance = dynamic_cast<FluidPerformance&>(*created);
+    performance.SetPort(-1, 80);
+    performance.SetMasterAutoDownload(true);
+    auto segment = loader->LoadSegment(Write("damaged.mid", c.bytes));
+    auto state = performance.PlaySegment(*segment, 0, 0);
+    EXPECT_GT(Peak(performance.Render(performance.SampleRate() / 4)), kSoundPeak);
   }
 }
 
@@ -176,34 +210,97 @@ TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
   }
 }
 
-// Through a real driver: FluidSynth's threads play the tune to its end into a file while
-// this thread only waits, and the objects stop it when they go.
-TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreads) {
+// Samples of a raw stereo 16-bit file that a file driver wrote.
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& raw) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / sizeof(std::int16_t));
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+  return samples;
+}
+
+// Peaks of consecutive blocks of `block_frames` stereo frames.
+std::vector<std::int32_t> BlockPeaks(const std::vector<std::int16_t>& samples, std::size_t block_frames) {
+  std::vector<std::int32_t> peaks;
+  for (std::size_t start = 0; start < samples.size(); start += block_frames * 2) {
+    const auto end = samples.begin() + static_cast<long>(std::min(samples.size(), start + block_frames * 2));
+    peaks.push_back(Peak(std::vector<std::int16_t>(samples.begin() + static_cast<long>(start), end)));
+  }
+  return peaks;
+}
+
+// Through a real driver: FluidSynth's threads play the tune into a file while this thread
+// only looks on. Once the tune is over and no voice sounds, the driver stops and nothing
+// renders; what it rendered holds the whole tune once, its last note's release and the
+// reverb's tail included.
+TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAway) {
   const auto raw = folder.Path() / "out.raw";
   FluidOutput output;
   output.drivers = {"file"};
   output.settings = {{"audio.file.name", raw.string()}, {"audio.file.type", "raw"},
                      {"audio.file.format", "s16"}};
   FluidMusic music(output);
-  auto sound = music.DirectSoundCreate("");
   auto loader = music.DirectMusicLoaderCreate();
-  auto performance = music.DirectMusicPerformanceCreate();
-  performance->SetPort(-1, 80);
-  performance->SetMasterAutoDownload(true);
+  auto created = music.DirectMusicPerformanceCreate();
+  auto& performance = dynamic_cast<FluidPerformance&>(*created);
+  performance.SetPort(-1, 80);
+  performance.SetMasterAutoDownload(true);
   auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
-  auto state = performance->PlaySegment(*segment, 0, 0);
+  auto state = performance.PlaySegment(*segment, 0, 0);
   const auto& playing = dynamic_cast<const FluidSegmentState&>(*state);
-  for (int poll = 0; poll < 200 && playing.Playing(); ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_FALSE(playing.Playing()) << "the tune ends by itself";
-  state.reset();
-  performance.reset();
 
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<std::int16_t> samples(std::filesystem::file_size(raw) / sizeof(std::int16_t));
-  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-  EXPECT_GT(Peak(samples), kSoundPeak);
+  int max_voices = 0;
+  for (int poll = 0; poll < 1000 && performance.Rendering(); ++poll) {
+    max_voices = std::max(max_voices, performance.ActiveVoices());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
+  EXPECT_EQ(max_voices, 3) << "the three notes were seen sounding together";
+  EXPECT_EQ(performance.ActiveVoices(), 0);
+  EXPECT_FALSE(playing.Playing());
+
+  const auto rendered_bytes = std::filesystem::file_size(raw);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(std::filesystem::file_size(raw), rendered_bytes) << "nothing renders after the stop";
+
+  const std::int32_t rate_hz = 44100;
+  const auto peaks = BlockPeaks(ReadSamples(raw), rate_hz / 20);  // 50-ms blocks
+  ASSERT_GT(peaks.size(), 30u);
+  EXPECT_GT(peaks.front(), kSoundPeak) << "the first note sounds at once";
+  const auto last_sound = std::find_if(peaks.rbegin(), peaks.rend(),
+                                       [](std::int32_t peak) { return peak > kSilencePeak; });
+  const auto sound_blocks = static_cast<std::size_t>(peaks.rend() - last_sound);
+  EXPECT_GT(sound_blocks, static_cast<std::size_t>(kTinyTuneSeconds * 20) + 4)
+      << "the release goes on after the last note ends";
+  EXPECT_LE(sound_blocks + 10, peaks.size()) << "half a second of silence before the stop";
+  EXPECT_TRUE(std::all_of(peaks.begin(), peaks.begin() + static_cast<long>(sound_blocks),
+                          [](std::int32_t peak) { return peak > 1; }))
+      << "one stretch of sound: no gap, no second pass";
+}
+
+// Runs ended mid-tune, as a key press ends them: the objects go in the saver window's
+// order (segment state, segment, performance) while the driver's thread renders a busy
+// tune. Each teardown must stop the driver before it frees what the driver reads.
+TEST_F(FluidMusicTest, RunsEndedMidTuneTearDownWhileTheDriverRenders) {
+  FluidOutput output;
+  output.drivers = {"file"};
+  output.settings = {{"audio.file.name", "/dev/null"}, {"audio.file.type", "raw"}};
+  FluidMusic music(output);
+  auto loader = music.DirectMusicLoaderCreate();
+  const std::string tune = Write("dense.mid", DenseTune(6000));
+  constexpr int kRuns = 40;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    auto performance = music.DirectMusicPerformanceCreate();
+    performance->SetPort(-1, 80);
+    performance->SetMasterAutoDownload(true);
+    auto segment = loader->LoadSegment(tune);
+    auto state = performance->PlaySegment(*segment, 0, 0);
+    ASSERT_TRUE(dynamic_cast<const FluidSegmentState&>(*state).Playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + run * 7 % 90));
+    state.reset();
+    segment.reset();
+    performance.reset();
+  }
 }
 
 }  // namespace

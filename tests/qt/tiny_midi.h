@@ -46,6 +46,27 @@ inline Bytes TinyTune() { return Join({Header(0, 1), TuneTrack()}); }
 
 inline constexpr double kTinyTuneSeconds = 0.75;
 
+// A busy tune for tests of what happens while the synthesizer renders: 16 channels of
+// chords with controller sweeps, a step every 20 ticks (about 21 ms), `steps` steps long.
+inline Bytes DenseTune(int steps) {
+  Bytes events;
+  for (std::uint8_t channel = 0; channel < 16; ++channel) {
+    events.insert(events.end(), {0x00, static_cast<std::uint8_t>(0xC0 | channel),
+                                 static_cast<std::uint8_t>(channel * 8)});
+  }
+  for (int step = 0; step < steps; ++step) {
+    const auto channel = static_cast<std::uint8_t>(step % 16);
+    const auto note = static_cast<std::uint8_t>(40 + step % 48);
+    const auto sweep = static_cast<std::uint8_t>(step % 128);
+    events.insert(events.end(), {0x00, static_cast<std::uint8_t>(0xB0 | channel), 7, sweep,
+                                 0x00, static_cast<std::uint8_t>(0xB0 | channel), 10, sweep,
+                                 0x00, static_cast<std::uint8_t>(0x90 | channel), note, 100,
+                                 20, static_cast<std::uint8_t>(0x80 | channel), note, 0});
+  }
+  events.insert(events.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+  return Join({Header(0, 1), Chunk("MTrk", events)});
+}
+
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

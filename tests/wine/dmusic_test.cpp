@@ -36,5 +36,29 @@ TEST(DirectMusicLoader, LoadsWholeStandardMidiFilesOnly) {
   }
 }
 
+// What the shared reader lets through reaches DirectMusic's own loader, which takes it.
+TEST(DirectMusicLoader, LoadsDamagedButPlayableFiles) {
+  TempFolder folder;
+  DirectMusicSystem music;
+  auto loader = music.DirectMusicLoaderCreate();
+  const Bytes open_track = Chunk("MTrk", {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"a track without End of Track", Join({Header(0, 1), open_track})},
+      {"fewer tracks than the header announces", Join({Header(1, 3), TuneTrack()})},
+      {"format 0 with two tracks", Join({Header(0, 2), open_track, TuneTrack()})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = folder.Path() / "damaged.mid";
+    WriteFile(path, c.bytes);
+    auto segment = loader->LoadSegment(Utf8(path));
+    ASSERT_NE(segment, nullptr);
+    segment->SetStandardMidiFile();
+  }
+}
+
 }  // namespace
 }  // namespace vortamis

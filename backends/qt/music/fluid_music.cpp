@@ -4,7 +4,11 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "platform/error.h"
 #include "standard_midi_file.h"
@@ -22,6 +26,12 @@ constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u)
 // FluidSynth's channels are in blocks of 16, up to 256.
 constexpr std::int32_t kChannelsPerGroup = 16;
 constexpr std::int32_t kMaxChannels = 256;
+
+// How often a playing tune is looked at, and how long the output goes on after the last
+// voice has ended, for the reverb's tail to die away (FluidSynth 2.3.1 and later wait
+// for it themselves before the player is done).
+constexpr std::chrono::milliseconds kWatchPeriod{100};
+constexpr std::chrono::milliseconds kReverbTail{1000};
 
 // Nothing is logged: the run goes on silent, whatever the sound system says.
 void DiscardLog(int, const char*, void*) {}
@@ -61,6 +71,17 @@ void Apply(fluid_settings_t* settings, const std::string& name, const std::strin
       break;
   }
   if (status != FLUID_OK) throw PlatformError(kInvalidArgument, "Bad synthesizer setting " + name);
+}
+
+// What playing one tune needs, and no more: the rendering on the driver's one thread, only
+// the samples of the instruments the tune selects in memory (where this FluidSynth can load
+// them on demand), and no reset when the tune ends, which would cut its last release short.
+void ApplyPlayingDefaults(fluid_settings_t* settings) {
+  fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  if (fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE) {
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  }
+  fluid_settings_setint(settings, "player.reset-synth", 0);
 }
 
 void Apply(fluid_settings_t* settings, const FluidOutput& output) {
@@ -105,24 +126,78 @@ class FluidLoader : public DirectMusicLoaderBackend {
 
 }  // namespace
 
-// Torn down in this order: the driver stops calling the synthesizer before it goes.
+// The synthesizer and its audio output. The output's thread is the only one that renders
+// from the synthesizer and its players, so it is stopped before any of them goes.
 struct FluidEngine {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  fluid_audio_driver_t* driver = nullptr;
 
   ~FluidEngine() {
-    if (driver) delete_fluid_audio_driver(driver);
+    StopOutput();
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
+
+  // False when no driver of `output` opens.
+  bool OpenOutput(const FluidOutput& output) {
+    const std::lock_guard lock(output_mutex);
+    if (!driver) driver = OpenDriver(settings, synth, output);
+    return driver != nullptr;
+  }
+  // Returns once the driver's thread has ended; nothing renders after that.
+  void StopOutput() {
+    const std::lock_guard lock(output_mutex);
+    if (driver) delete_fluid_audio_driver(std::exchange(driver, nullptr));
+  }
+  bool Rendering() const {
+    const std::lock_guard lock(output_mutex);
+    return driver != nullptr;
+  }
+
+ private:
+  mutable std::mutex output_mutex;
+  fluid_audio_driver_t* driver = nullptr;
 };
 
+// A player and the watch that stops the audio output once the tune has died away: the
+// player done, no voice sounding, and the reverb's tail given its time.
 struct FluidSegmentState::Player {
+  FluidEngine& engine;
   fluid_player_t* player = nullptr;
+  std::mutex watch_mutex;
+  std::condition_variable wake;
+  bool leaving = false;
+  std::thread watch;
+
+  explicit Player(FluidEngine& owner) : engine(owner) {}
+
+  void Watch() {
+    std::unique_lock lock(watch_mutex);
+    std::chrono::milliseconds silent_ms{0};
+    while (!wake.wait_for(lock, kWatchPeriod, [this] { return leaving; })) {
+      const bool voices = fluid_synth_get_active_voice_count(engine.synth) > 0;
+      silent_ms = voices ? std::chrono::milliseconds{0} : silent_ms + kWatchPeriod;
+      if (fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
+        engine.StopOutput();
+        return;
+      }
+    }
+  }
+
+  void StartWatch() { watch = std::thread([this] { Watch(); }); }
+
   ~Player() {
+    if (watch.joinable()) {
+      {
+        const std::lock_guard lock(watch_mutex);
+        leaving = true;
+      }
+      wake.notify_one();
+      watch.join();
+    }
     if (!player) return;
-    fluid_player_stop(player);
+    // A player must not go while the synthesizer renders from it.
+    engine.StopOutput();
     delete_fluid_player(player);
   }
 };
@@ -182,6 +257,7 @@ void FluidPerformance::SetPort(std::int32_t, std::int32_t channel_groups) {
 FluidEngine& FluidPerformance::Engine() {
   if (engine_) return *engine_;
   Settings settings;
+  ApplyPlayingDefaults(settings.settings);
   Apply(settings.settings, output_);
   if (fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) != FLUID_OK) {
     throw PlatformError(kInvalidArgument, "Bad number of channels");
@@ -190,9 +266,8 @@ FluidEngine& FluidPerformance::Engine() {
   engine->settings = settings.Release();
   engine->synth = new_fluid_synth(engine->settings);
   if (!engine->synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
-  if (!output_.rendered_by_caller) {
-    engine->driver = OpenDriver(engine->settings, engine->synth, output_);
-    if (!engine->driver) throw PlatformError(kNoDriver, "No sound device");
+  if (!output_.rendered_by_caller && !engine->OpenOutput(output_)) {
+    throw PlatformError(kNoDriver, "No sound device");
   }
   engine_ = std::move(engine);
   return *engine_;
@@ -222,7 +297,10 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     DirectMusicSegmentBackend& segment, std::int32_t, std::int32_t) {
   const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
   if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
-  Engine();
+  // The output stops when a tune has died away; another tune opens it again.
+  if (!output_.rendered_by_caller && !Engine().OpenOutput(output_)) {
+    throw PlatformError(kNoDriver, "No sound device");
+  }
   return std::make_shared<FluidSegmentState>(engine_, tune->Midi());
 }
 
@@ -237,6 +315,12 @@ std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
   return samples;
 }
 
+bool FluidPerformance::Rendering() const { return engine_ && engine_->Rendering(); }
+
+std::int32_t FluidPerformance::ActiveVoices() const {
+  return engine_ ? fluid_synth_get_active_voice_count(engine_->synth) : 0;
+}
+
 std::int32_t FluidPerformance::Channels() const {
   return engine_ ? fluid_synth_count_midi_channels(engine_->synth) : 0;
 }
@@ -249,7 +333,7 @@ std::int32_t FluidPerformance::SampleRate() const {
 
 FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
                                      const std::vector<std::uint8_t>& midi)
-    : engine_(std::move(engine)), player_(std::make_unique<Player>()) {
+    : engine_(std::move(engine)), player_(std::make_unique<Player>(*engine_)) {
   player_->player = new_fluid_player(engine_->synth);
   if (!player_->player) throw PlatformError(kCannotCreate, "Cannot create a player");
   // Once from the start: a loop count of one.
@@ -258,6 +342,7 @@ FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
       fluid_player_play(player_->player) != FLUID_OK) {
     throw PlatformError(kNotInitialised, "Cannot play the tune");
   }
+  if (engine_->Rendering()) player_->StartWatch();
 }
 
 FluidSegmentState::~FluidSegmentState() = default;

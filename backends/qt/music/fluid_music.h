@@ -60,6 +60,10 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
   std::vector<std::int16_t> Render(std::int32_t frames);
   std::int32_t Channels() const;
   std::int32_t SampleRate() const;
+  // Whether the audio driver is open and renders; it stops once a tune has died away.
+  bool Rendering() const;
+  // The voices sounding now, as the synthesizer counts them.
+  std::int32_t ActiveVoices() const;
 
  private:
   FluidEngine& Engine();
@@ -69,7 +73,8 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
   std::shared_ptr<FluidEngine> engine_;
 };
 
-// A playing tune; it stops when the last reference to it goes.
+// A playing tune; it stops when the last reference to it goes. One tune plays at a time:
+// when it is over and no voice sounds, or when it goes, the audio output stops.
 class FluidSegmentState : public DirectMusicSegmentStateBackend {
  public:
   FluidSegmentState(std::shared_ptr<FluidEngine> engine, const std::vector<std::uint8_t>& midi);

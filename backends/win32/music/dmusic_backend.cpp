@@ -3,7 +3,10 @@
 #include <dmusici.h>
 #include <dsound.h>
 
+#include <cstdint>
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "com_ref.h"
 #include "standard_midi_file.h"
@@ -26,9 +29,12 @@ class Win32Sound : public DirectSoundBackend {
   std::shared_ptr<IDirectSound> sound_;
 };
 
+// A segment loaded from memory; the loader's cache and the segment may read that memory as
+// long as either lives, so both keep the bytes.
 class Win32Segment : public DirectMusicSegmentBackend {
  public:
-  explicit Win32Segment(ComRef<IDirectMusicSegment> segment) : segment_(std::move(segment)) {}
+  Win32Segment(ComRef<IDirectMusicSegment> segment, std::shared_ptr<const std::vector<std::uint8_t>> midi)
+      : midi_(std::move(midi)), segment_(std::move(segment)) {}
   void SetStandardMidiFile() override {
     Check(segment_->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFFu, 0, 0, nullptr),
           "Segment SetParam failed");
@@ -36,7 +42,8 @@ class Win32Segment : public DirectMusicSegmentBackend {
   IDirectMusicSegment* Get() const { return segment_.get(); }
 
  private:
-  ComRef<IDirectMusicSegment> segment_;
+  std::shared_ptr<const std::vector<std::uint8_t>> midi_;
+  ComRef<IDirectMusicSegment> segment_;  // released before its bytes
 };
 
 class Win32Loader : public DirectMusicLoaderBackend {
@@ -49,52 +56,61 @@ class Win32Loader : public DirectMusicLoaderBackend {
           "Loader SetSearchDirectory failed");
   }
 
+  // DirectMusic is handed the bytes that were checked, not the file, which could change
+  // in between.
   std::shared_ptr<DirectMusicSegmentBackend> LoadSegment(const std::string& path) override {
-    // DirectMusic plays what it can of a damaged file; only whole files get that far.
-    ReadStandardMidiFile(path);
-    const std::wstring wide = Utf8ToWide(path);
+    auto midi = std::make_shared<const std::vector<std::uint8_t>>(ReadStandardMidiFile(path));
     DMUS_OBJECTDESC desc{};
     desc.dwSize = sizeof(desc);
     desc.guidClass = CLSID_DirectMusicSegment;
-    desc.dwValidData = DMUS_OBJ_CLASS | DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
-    const DWORD full_length = GetFullPathNameW(wide.c_str(), DMUS_MAX_FILENAME, desc.wszFileName,
-                                               nullptr);
-    if (full_length == 0 || full_length >= DMUS_MAX_FILENAME) {
-      throw PlatformError(kMidiCannotOpen, "The music file's path is too long");
-    }
+    desc.dwValidData = DMUS_OBJ_CLASS | DMUS_OBJ_MEMORY;
+    desc.pbMemData = const_cast<BYTE*>(midi->data());
+    desc.llMemLength = static_cast<LONGLONG>(midi->size());
     void* object = nullptr;
     Check(loader_->GetObject(&desc, IID_IDirectMusicSegment, &object), "Loader GetObject failed");
+    loaded_.push_back(midi);
     return std::make_shared<Win32Segment>(
-        ComRef<IDirectMusicSegment>(static_cast<IDirectMusicSegment*>(object)));
+        ComRef<IDirectMusicSegment>(static_cast<IDirectMusicSegment*>(object)), std::move(midi));
   }
 
  private:
+  std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> loaded_;  // outlive the loader
   ComRef<IDirectMusicLoader> loader_;
 };
 
-// A performance is closed down before its last reference goes, as DirectMusic requires;
-// a playing segment state keeps it alive.
+// A performance is stopped and closed down before anything it plays from is released and
+// before its own last reference goes, as DirectMusic requires; a segment state keeps it.
 struct PerformanceHandle {
   IDirectMusicPerformance* performance = nullptr;
   bool initialised = false;
-  ~PerformanceHandle() {
-    if (performance && initialised) {
+
+  void CloseDown() {
+    if (performance && std::exchange(initialised, false)) {
       performance->Stop(nullptr, nullptr, 0, 0);
       performance->CloseDown();
     }
+  }
+  ~PerformanceHandle() {
+    CloseDown();
     if (performance) performance->Release();
   }
 };
 
+// The saver window lets go of the segment state first: the performance stops and closes
+// down then, before the state, the segment, the performance and the loader are released.
 class Win32SegmentState : public DirectMusicSegmentStateBackend {
  public:
   Win32SegmentState(std::shared_ptr<PerformanceHandle> performance,
-                    ComRef<IDirectMusicSegmentState> state)
-      : performance_(std::move(performance)), state_(std::move(state)) {}
+                    ComRef<IDirectMusicSegment> segment, ComRef<IDirectMusicSegmentState> state)
+      : performance_(std::move(performance)), segment_(std::move(segment)), state_(std::move(state)) {}
+  ~Win32SegmentState() override { performance_->CloseDown(); }
+  Win32SegmentState(const Win32SegmentState&) = delete;
+  Win32SegmentState& operator=(const Win32SegmentState&) = delete;
 
  private:
   std::shared_ptr<PerformanceHandle> performance_;
-  ComRef<IDirectMusicSegmentState> state_;  // released before the performance
+  ComRef<IDirectMusicSegment> segment_;      // held until the performance no longer plays it
+  ComRef<IDirectMusicSegmentState> state_;  // released first
 };
 
 class Win32Performance : public DirectMusicPerformanceBackend {
@@ -145,7 +161,9 @@ class Win32Performance : public DirectMusicPerformanceBackend {
     IDirectMusicSegmentState* state = nullptr;
     Check(Get()->PlaySegment(tune->Get(), static_cast<DWORD>(flags), start_time, &state),
           "Performance PlaySegment failed");
-    return std::make_shared<Win32SegmentState>(performance_, ComRef<IDirectMusicSegmentState>(state));
+    tune->Get()->AddRef();
+    return std::make_shared<Win32SegmentState>(performance_, ComRef<IDirectMusicSegment>(tune->Get()),
+                                               ComRef<IDirectMusicSegmentState>(state));
   }
 
  private:
