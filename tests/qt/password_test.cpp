@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sodium.h>
 
 #include "app/program.h"
 #include "forms/form_widget.h"
@@ -41,6 +45,42 @@ mode_t ModeOf(const std::filesystem::path& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 0777;
+}
+
+// The stored hash with one of its cost fields ("t=2") given another value.
+void SetHashParameter(const std::filesystem::path& file, const std::string& field,
+                      const std::string& value) {
+  std::string hash = ReadFile(file);
+  const std::size_t at = hash.find("," + field + "=") != std::string::npos
+                             ? hash.find("," + field + "=") + 1
+                             : hash.find("$" + field + "=") + 1;
+  ASSERT_NE(at, std::string::npos + 1) << hash;
+  const std::size_t end = hash.find_first_of(",$", at);
+  hash.replace(at, end - at, field + "=" + value);
+  std::ofstream(file, std::ios::trunc) << hash;
+}
+
+// The store's state as its owner sees it. Permissions do not bind root, so when the test
+// runs as root the folder is handed to an unprivileged user who reads it in a child.
+PasswordStore::State StateAsOwner(const PasswordStore& store, const std::filesystem::path& top) {
+  if (::geteuid() != 0) return store.CurrentState();
+  constexpr uid_t kNobody = 65534;
+  ::chmod(top.c_str(), 0711);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << entry.path();
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+    ::_exit(static_cast<int>(store.CurrentState()));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    ::lchown(entry.path().c_str(), 0, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 100) << "no unprivileged child";
+  return static_cast<PasswordStore::State>(WEXITSTATUS(status));
 }
 
 // A runtime whose password store lives in a folder of the test's own.
@@ -146,33 +186,67 @@ TEST_F(PasswordTest, OnlyAHashIsStoredPrivatelyAndTheRegistryValueFollowsIt) {
 }
 
 TEST_F(PasswordTest, ABrokenFileKeepsTheSaverLocked) {
+  using State = PasswordStore::State;
+  const std::uint64_t margin_kib = 2 * crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE / 1024;
+  const std::uint64_t margin_passes = 2 * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
   const struct {
     const char* what;
     std::function<void(const std::filesystem::path& file)> spoil;
+    State state;
   } cases[] = {
-      {"not a hash", [](const auto& file) { std::ofstream(file) << "hunter2\n"; }},
+      {"not a hash", [](const auto& file) { std::ofstream(file) << "hunter2\n"; }, State::kDamaged},
       {"a cut hash",
        [](const auto& file) {
          const std::string hash = ReadFile(file);
          std::ofstream(file) << hash.substr(0, hash.size() / 2);
-       }},
-      {"writable by others", [](const auto& file) { ::chmod(file.c_str(), 0666); }},
+       },
+       State::kDamaged},
+      {"writable by others", [](const auto& file) { ::chmod(file.c_str(), 0666); }, State::kDamaged},
       {"a folder in its place",
        [](const auto& file) {
          std::filesystem::remove(file);
          std::filesystem::create_directory(file);
-       }},
-      {"unreadable", [](const auto& file) { ::chmod(file.c_str(), 0); }},
+       },
+       State::kDamaged},
+      {"a link in its place",
+       [](const auto& file) {
+         std::filesystem::rename(file, file.string() + ".real");
+         std::filesystem::create_symlink(file.string() + ".real", file);
+       },
+       State::kUnreadable},
+      {"unreadable", [](const auto& file) { ::chmod(file.c_str(), 0); }, State::kUnreadable},
+      // Checking these would run Argon2 for years, or ask for gigabytes, on the prompt.
+      {"time cost 2^32 - 1", [](const auto& file) { SetHashParameter(file, "t", "4294967295"); },
+       State::kDamaged},
+      {"memory cost 4 GiB", [](const auto& file) { SetHashParameter(file, "m", "4194304"); },
+       State::kDamaged},
+      {"time cost one pass beyond the margin",
+       [&](const auto& file) { SetHashParameter(file, "t", std::to_string(margin_passes + 1)); },
+       State::kDamaged},
+      {"memory cost 1 KiB beyond the margin",
+       [&](const auto& file) { SetHashParameter(file, "m", std::to_string(margin_kib + 1)); },
+       State::kDamaged},
+      {"a cost that is no number", [](const auto& file) { SetHashParameter(file, "t", "2x"); },
+       State::kDamaged},
+      {"both costs at the margin",
+       [&](const auto& file) {
+         SetHashParameter(file, "t", std::to_string(margin_passes));
+         SetHashParameter(file, "m", std::to_string(margin_kib));
+       },
+       State::kSet},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(Folder());
     PasswordStore store = Store();
     store.Replace(kRightPassword);
     c.spoil(store.File());
-    if (std::string(c.what) == "unreadable" && ::access(store.File().c_str(), R_OK) == 0) {
-      continue;  // running as root reads it anyway
-    }
-    EXPECT_EQ(store.CurrentState(), PasswordStore::State::kUnreadable) << c.what;
+    const State state = std::string(c.what) == "unreadable"
+                            ? StateAsOwner(store, config_.path().toStdString())
+                            : store.CurrentState();
+    EXPECT_EQ(state, c.state) << c.what;
+    if (state == State::kSet) continue;
+    // Root's child has no widgets to show the dialog with.
+    if (std::string(c.what) == "unreadable" && ::geteuid() == 0) continue;
     EXPECT_FALSE(store.Matches(kRightPassword)) << c.what;
     EXPECT_FALSE(store.Matches("")) << c.what;
     EXPECT_EQ(UsePasswordValue(), "1") << c.what;
@@ -181,6 +255,69 @@ TEST_F(PasswordTest, ABrokenFileKeepsTheSaverLocked) {
     EXPECT_EQ(dialog.findChild<QLineEdit*>("old_password"), nullptr) << c.what;
     EXPECT_TRUE(dialog.findChild<QLabel*>("message")->text().contains("cannot be read"))
         << c.what;
+  }
+}
+
+// A configuration folder that cannot hold a file at all: no password was ever stored.
+TEST_F(PasswordTest, AConfigurationPathThroughAFileMeansNoPassword) {
+  const std::filesystem::path plain_file = config_.path().toStdString() + "/a-file";
+  std::ofstream(plain_file) << "not a folder\n";
+  for (const std::filesystem::path& folder : {plain_file / "vortamis", plain_file}) {
+    EXPECT_EQ(PasswordStore(folder).CurrentState(), PasswordStore::State::kNone) << folder;
+  }
+  qputenv("XDG_CONFIG_HOME", plain_file.c_str());
+  QtRuntime runtime({"/s"});
+  RegKeyHandle key = 0;
+  ASSERT_EQ(runtime.Os().RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ,
+                                        key),
+            ERROR_SUCCESS);
+  std::uint32_t type = 0;
+  std::uint32_t size = 0;
+  EXPECT_EQ(runtime.Os().RegQueryValueExA(key, "ScreenSaveUsePassword", type, nullptr, size),
+            ERROR_FILE_NOT_FOUND)
+      << "the saver would lock with no password to end it";
+  runtime.Os().RegCloseKey(key);
+}
+
+// The prompt says why no password can end the saver, before and after a try.
+TEST_F(PasswordTest, ThePromptTellsWhyTheStoreCannotOpenTheLock) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path& file)> spoil;
+    const char* before;  // the message when the prompt opens
+    const char* after;   // after a try with the right password
+  } cases[] = {
+      {"a good hash, a wrong try", nullptr, "", "Wrong password."},
+      {"a link in the file's place",
+       [](const auto& file) {
+         std::filesystem::rename(file, file.string() + ".real");
+         std::filesystem::create_symlink(file.string() + ".real", file);
+       },
+       "is unreadable", "is unreadable"},
+      {"a raised time cost", [](const auto& file) { SetHashParameter(file, "t", "4294967295"); },
+       "is damaged", "is damaged"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Folder());
+    PasswordStore store = Store();
+    store.Replace(kRightPassword);
+    if (c.spoil) c.spoil(store.File());
+    QWidget saver;
+    saver.resize(800, 600);
+    PasswordPrompt prompt(store, &saver);
+    auto* message = prompt.findChild<QLabel*>("message");
+    const QString before = message->text();
+    QString after;
+    QTimer::singleShot(0, [&] {
+      auto* field = prompt.findChild<QLineEdit*>("password");
+      QTest::keyClicks(field, c.spoil ? kRightPassword : kOtherPassword);
+      QTest::keyClick(field, Qt::Key_Return);
+      after = message->text();
+    });
+    EXPECT_FALSE(prompt.Ask()) << c.what;
+    EXPECT_TRUE(std::string(c.before).empty() ? before.isEmpty() : before.contains(c.before))
+        << c.what << ": " << before.toStdString();
+    EXPECT_TRUE(after.contains(c.after)) << c.what << ": " << after.toStdString();
   }
 }
 

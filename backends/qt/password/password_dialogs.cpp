@@ -38,6 +38,23 @@ QString UnreadableNotice(const PasswordStore& store) {
       .arg(QString::fromStdString(store.File().string()));
 }
 
+// Why the prompt cannot open the lock, or empty when a password is stored well.
+QString StoreProblem(const PasswordStore& store, PasswordStore::State state) {
+  const QString file = QString::fromStdString(store.File().string());
+  switch (state) {
+    case PasswordStore::State::kUnreadable:
+      return QString("The password store %1 is unreadable, so no password can end the screen "
+                     "saver.").arg(file);
+    case PasswordStore::State::kDamaged:
+      return QString("The stored password in %1 is damaged, so no password can end the screen "
+                     "saver.").arg(file);
+    case PasswordStore::State::kSet:
+    case PasswordStore::State::kNone:
+      break;
+  }
+  return {};
+}
+
 // The cursor shows over the prompt although the saver keeps its display count below 0.
 class VisibleCursor {
  public:
@@ -83,6 +100,7 @@ PasswordChangeDialog::PasswordChangeDialog(PasswordStore& store, QWidget* parent
   message_->setWordWrap(true);
   switch (state_) {
     case PasswordStore::State::kUnreadable:
+    case PasswordStore::State::kDamaged:
       message_->setText(UnreadableNotice(store_));
       break;
     case PasswordStore::State::kSet:
@@ -165,8 +183,9 @@ PasswordPrompt::PasswordPrompt(const PasswordStore& store, QWidget* saver)
   layout->addWidget(title);
   password_ = PasswordField(this, "password");
   layout->addWidget(password_);
-  message_ = new QLabel(this);
+  message_ = new QLabel(StoreProblem(store_, store_.CurrentState()), this);
   message_->setObjectName("message");
+  message_->setWordWrap(true);
   layout->addWidget(message_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Check(); });
@@ -205,7 +224,8 @@ void PasswordPrompt::Check() {
     loop_->exit(1);
     return;
   }
-  message_->setText("Wrong password.");
+  const QString problem = StoreProblem(store_, store_.CurrentState());
+  message_->setText(problem.isEmpty() ? QString("Wrong password.") : problem);
   password_->setEnabled(false);
   QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
 }

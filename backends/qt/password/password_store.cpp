@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <cerrno>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +24,9 @@ constexpr const char* kFileName = "password";
 constexpr std::int32_t kFileAccessError = 75;
 // A hash line is far shorter; anything longer is not ours.
 constexpr std::size_t kMaxFileBytes = 512;
+// How far a stored hash's time and memory costs may exceed what Replace writes: checking it
+// runs on the user-interface thread, so a raised cost would freeze the prompt.
+constexpr unsigned long long kCostMargin = 2;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
@@ -115,6 +120,42 @@ std::string TemporaryName() {
   return std::string(kFileName) + "." + hex.data();
 }
 
+// The number after `name` ("t=") in the hash's parameter field, if it is a plain one.
+std::optional<unsigned long long> HashParameter(std::string_view parameters,
+                                                std::string_view name) {
+  for (std::size_t start = 0; start < parameters.size();) {
+    std::size_t end = parameters.find(',', start);
+    if (end == std::string_view::npos) end = parameters.size();
+    const std::string_view field = parameters.substr(start, end - start);
+    if (field.substr(0, name.size()) == name) {
+      unsigned long long value = 0;
+      const char* first = field.data() + name.size();
+      const char* last = field.data() + field.size();
+      const auto [stop, error] = std::from_chars(first, last, value);
+      if (error != std::errc() || stop != last || first == last) return std::nullopt;
+      return value;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// True when the Argon2id hash ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash") costs no more
+// than the margin above what Replace writes.
+bool CostWithinBounds(std::string_view hash) {
+  std::size_t start = hash.find("$m=");
+  if (start == std::string_view::npos) return false;
+  ++start;
+  const std::size_t end = hash.find('$', start);
+  if (end == std::string_view::npos) return false;
+  const std::string_view parameters = hash.substr(start, end - start);
+  const auto memory_kib = HashParameter(parameters, "m=");
+  const auto passes = HashParameter(parameters, "t=");
+  return memory_kib && passes &&
+         *memory_kib <= kCostMargin * (crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE / 1024) &&
+         *passes <= kCostMargin * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
+}
+
 }  // namespace
 
 PasswordStore::PasswordStore(std::filesystem::path folder)
@@ -137,15 +178,17 @@ std::string PasswordStore::ReadHash(State& state) const {
   if (file_.empty()) return {};
   const Descriptor file(::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) {
-    // Only a file that is not there means "no password"; every other failure fails closed.
-    if (errno != ENOENT) state = State::kUnreadable;
+    // Only a file that is not there, or a folder that cannot hold one at all, means "no
+    // password"; every other failure fails closed.
+    if (errno != ENOENT && errno != ENOTDIR) state = State::kUnreadable;
     return {};
   }
   state = State::kUnreadable;
   struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) return {};
+  state = State::kDamaged;
   // A file that others may write could hold anyone's hash.
-  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_uid != ::geteuid() || (status.st_mode & 022) != 0 ||
+  if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 022) != 0 ||
       static_cast<std::size_t>(status.st_size) > kMaxFileBytes) {
     return {};
   }
@@ -154,7 +197,10 @@ std::string PasswordStore::ReadHash(State& state) const {
   while (size < buffer.size()) {
     const ssize_t got = ::read(file.Get(), buffer.data() + size, buffer.size() - size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {};
+    if (got < 0) {
+      state = State::kUnreadable;
+      return {};
+    }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
@@ -166,7 +212,8 @@ std::string PasswordStore::ReadHash(State& state) const {
       hash.find('\0') == std::string::npos &&
       crypto_pwhash_argon2id_str_needs_rehash(hash.c_str(),
                                               crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
-                                              crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE) != -1;
+                                              crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE) != -1 &&
+      CostWithinBounds(hash);
   if (!well_formed) return {};
   state = State::kSet;
   return hash;

@@ -14,7 +14,8 @@ class PasswordStore {
   enum class State {
     kNone,        // no password: the saver ends on any stop request
     kSet,         // a well-formed hash is stored
-    kUnreadable,  // a file is there but cannot be read or is damaged: counts as set
+    kUnreadable,  // a file is there but cannot be read: counts as set
+    kDamaged,     // read, but not a hash this program wrote: counts as set
   };
 
   // `folder` holds the file "password"; it is made when a password is first stored.
@@ -25,6 +26,7 @@ class PasswordStore {
 
   State CurrentState() const;
   // A locker must not open on a broken file: true only for a match with a well-formed hash.
+  // A hash whose cost is far above what Replace writes is damaged and never computed.
   bool Matches(std::string_view password) const;
   // Stores the hash of a non-empty password, or removes the file for an empty one.
   // Raises PlatformError when the file cannot be written; the old file then stays.
