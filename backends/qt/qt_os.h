@@ -8,6 +8,7 @@
 #include "password/password_store.h"
 #include "platform/os.h"
 #include "qt_file_chooser.h"
+#include "user_folder.h"
 #include "forms/window_procedures.h"
 
 namespace vortamis {
@@ -69,7 +70,7 @@ class QtOs : public OsFunctions {
   RegKeyHandle next_key_ = 0x100;
   WindowProcedures procedures_;
   // The folder is taken from the environment when the runtime starts.
-  PasswordStore password_store_{PasswordStore::DefaultFolder()};
+  PasswordStore password_store_{UserFilesFolder()};
   FileChooser file_chooser_ = RunFileDialog;
 };
 

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/error.h"
+#include "user_folder.h"
 
 namespace vortamis {
 namespace {
@@ -56,7 +56,7 @@ bool IsUsableFile(const QString& path) {
 }  // namespace
 
 QString QtSettings::DefaultFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QString::fromStdString(UserConfigFolder().string());
 }
 
 QString QtSettings::FilePath(const std::string& application) const {

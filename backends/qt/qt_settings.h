@@ -11,7 +11,8 @@ namespace vortamis {
 // process wrote is read as it is now; each write is synced to disk before it returns.
 class QtSettings : public SettingsBackend {
  public:
-  // The user's XDG configuration folder, as the environment names it now.
+  // The user's configuration folder, as the environment names it now: the same one that
+  // holds the password.
   static QString DefaultFolder();
   // `config_folder` is the user's configuration folder; the file lives in its "vortamis".
   explicit QtSettings(QString config_folder) : config_folder_(std::move(config_folder)) {}

@@ -12,6 +12,7 @@
 #include "config/settings_store.h"
 #include "platform/error.h"
 #include "qt_settings.h"
+#include "user_folder.h"
 
 namespace vortamis {
 namespace {
@@ -147,6 +148,41 @@ TEST_F(QtSettingsTest, WhatIsNoSoundFileGivesTheDefaultAndFailsTheWrite) {
     EXPECT_EQ(settings.ReadSetting(kSettingsSection, kPlayKey, "True"), "True");
     settings.WriteSetting(kSettingsSection, kPlayKey, "False");
     EXPECT_EQ(Read(kPlayKey), "False");
+  }
+}
+
+// The settings and the password share one folder, found the same way for both.
+TEST(UserFolder, FromXdgConfigHomeWhenAbsoluteElseFromHome) {
+  const QByteArray saved_home = qgetenv("HOME");
+  const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+  const struct {
+    const char* config;  // nullptr: unset
+    const char* expected;
+  } cases[] = {
+      {"/xdg/config", "/xdg/config"},
+      {"relative/config", "/home/someone/.config"},
+      {"", "/home/someone/.config"},
+      {nullptr, "/home/someone/.config"},
+  };
+  qputenv("HOME", "/home/someone");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config ? c.config : "unset");
+    if (c.config) {
+      qputenv("XDG_CONFIG_HOME", c.config);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(UserConfigFolder(), c.expected);
+    EXPECT_EQ(UserFilesFolder(), std::filesystem::path(c.expected) / "vortamis");
+    const QtSettings settings(QtSettings::DefaultFolder());
+    EXPECT_EQ(QFileInfo(settings.FilePath(kApplicationName)).path().toStdString(),
+              UserFilesFolder().string());
+  }
+  qputenv("HOME", saved_home);
+  if (saved_config.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", saved_config);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "password/password_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +8,8 @@
 #include <array>
 #include <optional>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 #include "platform/error.h"
 #include "platform/os.h"
@@ -53,26 +50,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-std::filesystem::path AbsoluteFromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return {};
-  std::filesystem::path path(value);
-  return path.is_absolute() ? path : std::filesystem::path();
-}
-
-std::filesystem::path HomeFolder() {
-  std::filesystem::path home = AbsoluteFromEnvironment("HOME");
-  if (!home.empty()) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return {};
-}
 
 // Makes the folder and any missing parent, each readable by its owner only.
 void MakeFolder(const std::filesystem::path& folder) {
@@ -161,16 +138,6 @@ bool CostWithinBounds(std::string_view hash) {
 PasswordStore::PasswordStore(std::filesystem::path folder)
     : folder_(std::move(folder)), file_(folder_.empty() ? folder_ : folder_ / kFileName) {
   if (sodium_init() < 0) throw PlatformError(kFileAccessError, "libsodium cannot start");
-}
-
-std::filesystem::path PasswordStore::DefaultFolder() {
-  std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::filesystem::path home = HomeFolder();
-    if (home.empty()) return {};
-    config = home / ".config";
-  }
-  return config / "vortamis";
 }
 
 std::string PasswordStore::ReadHash(State& state) const {

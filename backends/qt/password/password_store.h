@@ -21,9 +21,6 @@ class PasswordStore {
   // `folder` holds the file "password"; it is made when a password is first stored.
   explicit PasswordStore(std::filesystem::path folder);
 
-  // $XDG_CONFIG_HOME/vortamis, or ~/.config/vortamis; empty when neither can be found.
-  static std::filesystem::path DefaultFolder();
-
   State CurrentState() const;
   // A locker must not open on a broken file: true only for a match with a well-formed hash.
   // A hash whose cost is far above what Replace writes is damaged and never computed.

@@ -1,0 +1,46 @@
+#include "user_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace vortamis {
+namespace {
+
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return {};
+  std::filesystem::path path(value);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+std::filesystem::path HomeFolder() {
+  std::filesystem::path home = AbsoluteFromEnvironment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path UserConfigFolder() {
+  std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  if (!config.empty()) return config;
+  const std::filesystem::path home = HomeFolder();
+  return home.empty() ? home : home / ".config";
+}
+
+std::filesystem::path UserFilesFolder() {
+  const std::filesystem::path config = UserConfigFolder();
+  return config.empty() ? config : config / "vortamis";
+}
+
+}  // namespace vortamis

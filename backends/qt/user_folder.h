@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vortamis {
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config; empty when no home folder can be found.
+std::filesystem::path UserConfigFolder();
+
+// Where the program keeps the user's files, settings and password alike.
+std::filesystem::path UserFilesFolder();
+
+}  // namespace vortamis
