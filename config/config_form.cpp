@@ -143,8 +143,8 @@ void Config::Command2_Click() {
     const std::string path = UpToNul(ofn.lpstrFile);
     ShowMusicFile(path);
     Write(kMusicFileKey, path);
-  } catch (const PlatformError&) {
-    // The chooser's error trap: nothing further changes.
+  } catch (...) {
+    // The chooser's error trap, for any failure: nothing further changes.
   }
 }
 

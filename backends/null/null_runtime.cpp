@@ -5,12 +5,13 @@
 namespace vortamis {
 
 NullRuntime::NullRuntime()
-    : os([this] {
-        std::vector<std::pair<WindowHandle, std::string>> list;
-        for (const auto& [handle, window] : windows_) list.emplace_back(handle, window->caption);
-        return list;
-      },
-         calls) {}
+    : os(
+          [this] {
+            std::vector<std::pair<WindowHandle, std::string>> list;
+            for (const auto& [handle, window] : windows_) list.emplace_back(handle, window->caption);
+            return list;
+          },
+          calls) {}
 
 NullRuntime::~NullRuntime() = default;
 

@@ -42,13 +42,10 @@ int Main(int argc, char** argv) {
     }
     runtime.EnterHackMode(target);
   }
-  int exit_code = 1;
-  {
-    auto program = std::make_unique<vortamis::Program>(runtime);
-    exit_code = program->Run([&runtime] { runtime.Exec(); });
-    // The forms and their DirectX objects go first: the display is handed back.
-    program.reset();
-  }
+  auto program = std::make_unique<vortamis::Program>(runtime);
+  const int exit_code = program->Run([&runtime] { runtime.Exec(); });
+  // The forms and their DirectX objects go first: the display is handed back.
+  program.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return exit_code;
 }

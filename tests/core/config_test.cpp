@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <memory>
+#include <new>
 
 #include "app/program.h"
 #include "config/settings_store.h"
 #include "null_runtime.h"
+#include "platform/error.h"
 
 namespace vortamis {
 namespace {
@@ -127,6 +129,34 @@ TEST_F(ConfigTest, TheChooserConfirmsCancelsAndRemembersWithinTheProcess) {
   EXPECT_EQ(second.nMaxFile, second.lpstrFile.size());
   EXPECT_EQ(second.nFilterIndex, 2u);
   EXPECT_EQ(runtime.settings.values[kMusicFile], "/music/tune.mid");
+}
+
+// The chooser's error trap takes any failure, an allocation failure as well as a platform
+// error: the handler ends silently and nothing changes.
+TEST_F(ConfigTest, AnyFailureInsideTheChooserEndsItSilently) {
+  const struct {
+    const char* what;
+    void (*fail)();
+  } failures[] = {
+      {"platform error", [] { throw PlatformError(32755, "Cancel was selected"); }},
+      {"allocation failure", [] { throw std::bad_alloc(); }},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    runtime.settings.values[kMusicFile] = "/old.mid";
+    program.reset();
+    Open();
+    runtime.os.file_chooser = [&](OPENFILENAMEA& ofn) -> std::int32_t {
+      ofn.lpstrFile.replace(0, 9, std::string("/new.mid") + '\0');
+      failure.fail();
+      return 1;
+    };
+    Native(Dialog().Command2).UserClick();
+    EXPECT_EQ(Dialog().Text1.Text(), "/old.mid");
+    EXPECT_EQ(runtime.settings.values[kMusicFile], "/old.mid");
+    EXPECT_TRUE(runtime.message_boxes.empty());
+    EXPECT_TRUE(Dialog().IsLoaded());
+  }
 }
 
 TEST_F(ConfigTest, HoverColoursAndLinks) {

@@ -2,12 +2,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -307,6 +311,63 @@ TEST_F(ConfigDialogTest, TextsTipsAndFontsAreTheDialogs) {
   EXPECT_EQ(Child<QPushButton>("Command2")->text(), "");
   EXPECT_EQ(Child<QPushButton>("Command2")->iconSize(), QSize(16, 16));
   EXPECT_EQ(Child<QPushButton>("Command1")->text(), "&Close this window");
+}
+
+// The room a control's text has, in the control's style: for a label its contents, for a
+// tick box what its indicator leaves, for a button what its frame leaves, for a text box its
+// contents less the margins Qt keeps on either side of the text.
+QRect TextRoom(QWidget* control) {
+  if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+  }
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return contents.adjusted(margin / 2, 0, -margin / 2, 0);
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    constexpr int kLineEditMargin = 2;
+    return line->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, line)
+        .adjusted(kLineEditMargin, 0, -kLineEditMargin, 0);
+  }
+  return control->contentsRect();
+}
+
+QString ShownText(QWidget* control) {
+  QString text;
+  if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+  if (auto* line = qobject_cast<QLineEdit*>(control)) text = line->text();
+  return text.remove('&');  // an access key's mark is drawn as an underline
+}
+
+TEST_F(ConfigDialogTest, WithTheDefaultCreditsEveryTextFitsItsBoxAtOneSize) {
+  Open();
+  for (const char* name : {"Check1", "Text1", "Label2", "Label3", "Label1", "Command1"}) {
+    SCOPED_TRACE(name);
+    QWidget* control = Child(name);
+    const QFontMetrics metrics(control->font());
+    const QString text = ShownText(control);
+    const QRect room = TextRoom(control);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LE(metrics.horizontalAdvance(text), room.width()) << text.toStdString();
+    EXPECT_LE(metrics.height(), room.height()) << text.toStdString();
+  }
+  // Fitted as one dialog font, the contact address is not drawn smaller than the name.
+  const QFont label_font = Child("Label1")->font();
+  for (const char* name : {"Check1", "Text1", "Label2", "Label3"}) {
+    EXPECT_EQ(Child(name)->font(), label_font) << name;
+  }
 }
 
 TEST_F(ConfigDialogTest, FocusGoesCommand1CheckCommand2TextAndEnterPressesTheFocusedButton) {

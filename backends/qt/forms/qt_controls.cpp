@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,8 @@ namespace {
 
 // The focus chain is rebuilt from this property of a form's controls.
 constexpr const char* kTabIndexProperty = "vortamis_tab_index";
+// Set on the controls that take the form's dialog font.
+constexpr const char* kDialogFontProperty = "vortamis_dialog_font";
 
 QColor ColorOf(std::int32_t color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -61,6 +64,18 @@ class PictureFrame : public QFrame {
   QImage picture_;
 };
 
+constexpr double kDialogPoints = 8.0;  // what the boxes were laid out for
+constexpr double kSmallestPoints = 6.0;
+
+// The largest size from `points` down, in half points to kSmallestPoints, at which `fits`.
+template <typename Fits>
+double LargestFitting(double points, Fits&& fits) {
+  while (points > kSmallestPoints && !fits(points)) {
+    points = std::max(kSmallestPoints, points - 0.5);
+  }
+  return points;
+}
+
 // A label that reports its clicks and every move of the pointer over it, and keeps those
 // moves from reaching the form underneath.
 class EventLabel : public QLabel {
@@ -82,16 +97,16 @@ class EventLabel : public QLabel {
     event->accept();
     if (on_move) on_move(*event);
   }
-  // The boxes were laid out for a narrower font than most desktops have: a text too wide
-  // for its box is drawn smaller, down to a point size still easy to read, not cut off.
+  // A text changed after the form's font was fitted may be too wide for its box: it is
+  // drawn smaller, down to a point size still easy to read, not cut off.
   void paintEvent(QPaintEvent* event) override {
-    constexpr double kSmallestPoints = 6.0;
     const QRect box = contentsRect();
     QFont font = this->font();
-    while (!wordWrap() && font.pointSizeF() > kSmallestPoints &&
-           QFontMetrics(font).horizontalAdvance(text()) > box.width()) {
-      font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
-    }
+    font.setPointSizeF(LargestFitting(font.pointSizeF(), [&](double points) {
+      QFont trial = font;
+      trial.setPointSizeF(points);
+      return wordWrap() || QFontMetrics(trial).horizontalAdvance(text()) <= box.width();
+    }));
     if (font == this->font()) {
       QLabel::paintEvent(event);
       return;
@@ -103,6 +118,49 @@ class EventLabel : public QLabel {
   }
 };
 
+
+// Whether a control's text fits its box in the control's font, where the box is drawn too.
+bool TextFits(const QWidget& control) {
+  const QFontMetrics metrics(control.font());
+  if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+    const QRect box = label->contentsRect();
+    return label->wordWrap() || (metrics.horizontalAdvance(label->text()) <= box.width() &&
+                                 metrics.height() <= box.height());
+  }
+  if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
+    return box->sizeHint().width() <= box->width() && metrics.height() <= box->height();
+  }
+  if (const auto* line = qobject_cast<const QLineEdit*>(&control)) {
+    constexpr int kTextMargins = 2 * 2;  // Qt's on either side of the text
+    const int frame = line->hasFrame() ? 2 * line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    return metrics.horizontalAdvance(line->text()) + kTextMargins + frame <= line->width() &&
+           metrics.height() + frame <= line->height();
+  }
+  return true;
+}
+
+// The boxes were laid out for an 8-point dialog font, narrower than most desktops' faces.
+// The controls that take the dialog font share the largest size, up to 8 points, at which
+// each of their texts fits its box: none is cut, and none drawn smaller than its neighbours.
+void FitDialogFont(QWidget& form) {
+  std::vector<QWidget*> controls;
+  for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->property(kDialogFontProperty).toBool()) controls.push_back(child);
+  }
+  if (controls.empty()) return;
+  QFont font = form.font();
+  const double desktop_points = font.pointSizeF() > 0 ? font.pointSizeF() : kDialogPoints;
+  const auto use = [&](double points) {
+    font.setPointSizeF(points);
+    for (QWidget* control : controls) control->setFont(font);
+  };
+  const double points = LargestFitting(std::min(desktop_points, kDialogPoints), [&](double size) {
+    use(size);
+    return std::all_of(controls.begin(), controls.end(),
+                       [](const QWidget* control) { return TextFits(*control); });
+  });
+  use(points);
+}
 
 // The controls of a form in the order of their tab indices, Qt's focus chain the same.
 void OrderFocusChain(QWidget& form) {
@@ -144,15 +202,15 @@ class QtControl : public NativeControl {
       font.setStrikeOut(layout.font->strikeout);
       widget_->setFont(font);
     } else {
-      // The boxes are sized for an 8-point dialog font; the desktop's is often larger.
-      QFont font = widget_->font();
-      font.setPointSizeF(std::min(font.pointSizeF(), 8.0));
-      widget_->setFont(font);
+      widget_->setProperty(kDialogFontProperty, true);
     }
     if (layout.tab_index < 0) widget_->setFocusPolicy(Qt::NoFocus);
     widget_->setProperty(kTabIndexProperty, layout.tab_index);
     widget_->show();
-    if (QWidget* form = widget_->parentWidget()) OrderFocusChain(*form);
+    if (QWidget* form = widget_->parentWidget()) {
+      OrderFocusChain(*form);
+      FitDialogFont(*form);
+    }
   }
 
   ~QtControl() override {
