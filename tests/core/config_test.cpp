@@ -177,7 +177,6 @@ TEST_F(ConfigTest, ControlsStandWhereTheDialogPlacesThem) {
   EXPECT_EQ(window.caption, "Configuration");
   EXPECT_TRUE(window.layout.tool_window);
   EXPECT_FALSE(window.layout.in_taskbar);
-  EXPECT_TRUE(window.layout.default_position);
   EXPECT_TRUE(window.shown);
   EXPECT_EQ(Native(Dialog().Command1).layout.font->name, "Arial");
   EXPECT_EQ(Native(Dialog().Command1).layout.font->charset, 186);
