@@ -26,7 +26,7 @@ struct WindowSpec {
   bool tool_window = false;  // a thin caption with only a close box
   bool sizable = false;
   const RgbPicture* icon = nullptr;
-  // Where the platform puts a new window; left and top then count only for Move.
+  // Where the platform places a new window (left and top unused), until a move places it.
   bool default_position = false;
   std::int32_t left_twips = 0;
   std::int32_t top_twips = 0;

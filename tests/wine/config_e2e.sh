@@ -54,7 +54,7 @@ WaitFor 50 PlayIs False || Fail "a click on the box did not write Play=False"
 IsBlue "${label1[@]}" || Fail "moving onto the picture or the tick box turned Label1 black"
 xdotool mousemove $(Point 60 190)
 WaitFor 50 IsBlue "${label3[@]}" || Fail "Label3 did not turn blue under the pointer"
-IsBlack "${label1[@]}" || Fail "Label3 under the pointer left Label1 blue"
+WaitFor 50 IsBlack "${label1[@]}" || Fail "Label3 under the pointer left Label1 blue"
 
 xdotool windowfocus "$window" key alt+p
 WaitFor 50 PlayIs True || Fail "Alt+P did not write Play=True"

@@ -25,7 +25,8 @@ Extent TextExtent(HWND window) {
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old_font);
   ReleaseDC(window, dc);
-  return Extent{bounds.right - bounds.left, std::max<int>(bounds.bottom - bounds.top, metrics.tmHeight)};
+  return Extent{bounds.right - bounds.left,
+                std::max<int>(bounds.bottom - bounds.top, metrics.tmHeight)};
 }
 
 // Where the control puts its text: a label's client area, a text box's formatting

@@ -4,12 +4,13 @@
 #include <fstream>
 #include <thread>
 
-#include "config_dialog_fixture.h"
-#include <commctrl.h>
-// The chooser's control numbers; after the platform headers it needs.
-#include <dlgs.h>
 #include "config/settings_store.h"
+#include "config_dialog_fixture.h"
 #include "display/text.h"
+// After the platform headers they build on: the extended combo box, the chooser's control
+// numbers.
+#include <commctrl.h>
+#include <dlgs.h>
 
 namespace vortamis {
 namespace {
@@ -37,7 +38,9 @@ HWND WaitForChooser() {
 // edit in the older.
 HWND FileField(HWND chooser) {
   if (HWND combo = GetDlgItem(chooser, cmb13)) {
-    if (auto edit = reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETEDITCONTROL, 0, 0))) return edit;
+    if (auto edit = reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETEDITCONTROL, 0, 0))) {
+      return edit;
+    }
     if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
   }
   return GetDlgItem(chooser, edt1);
@@ -52,7 +55,8 @@ void Visit(ChooserVisit& visit) {
   std::wstring shown = field != nullptr ? TextOf(field) : L"";
   shown.erase(shown.find_last_not_of(L' ') + 1);
   visit.file_field = shown;
-  visit.filter_shown = filters != nullptr ? static_cast<int>(SendMessageW(filters, CB_GETCURSEL, 0, 0)) : -1;
+  visit.filter_shown =
+      filters != nullptr ? static_cast<int>(SendMessageW(filters, CB_GETCURSEL, 0, 0)) : -1;
   if (visit.pick_filter >= 0 && filters != nullptr) {
     SendMessageW(filters, CB_SETCURSEL, static_cast<WPARAM>(visit.pick_filter), 0);
     // What a pick in the drop-down list reports.
@@ -86,13 +90,15 @@ class ConfigDialogFileChooser : public ConfigDialogTest {
   }
 
   std::string StoredMusicFile() {
-    return SettingsStore(runtime_.Settings()).ReadSetting(kSettingsSection, kMusicFileKey, "(none)");
+    return SettingsStore(runtime_.Settings())
+        .ReadSetting(kSettingsSection, kMusicFileKey, "(none)");
   }
 
   // Two tunes that exist, one in a folder whose name the ANSI code page cannot hold.
   std::filesystem::path folder_ = std::filesystem::temp_directory_path() / L"vortamis chooser";
   std::filesystem::path plain_ = folder_ / L"tune.mid";
-  std::filesystem::path foreign_ = folder_ / L"\u041c\u0443\u0437\u044b\u043a\u0430" / L"Gr\u00fc\u00dfe.mid";
+  std::filesystem::path foreign_ =
+      folder_ / L"\u041c\u0443\u0437\u044b\u043a\u0430" / L"Gr\u00fc\u00dfe.mid";
 
   void SetUp() override {
     std::filesystem::create_directories(foreign_.parent_path());
