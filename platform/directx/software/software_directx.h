@@ -7,6 +7,7 @@
 
 #include "platform/directx/backend.h"
 #include "platform/directx/software/display.h"
+#include "platform/directx/software/frame_pacing.h"
 
 namespace vortamis {
 
@@ -22,10 +23,11 @@ class SoftwareDirectX : public DirectXBackend {
   std::int32_t TickCount() override;
   std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) override;
   MusicSystem* Music() override { return music_; }
+  void HoldPictureUntil(std::int32_t tick) override { pacing_->HoldUntil(tick); }
 
  private:
   SoftwareDisplay& display_;
-  Clock clock_;
+  std::shared_ptr<FramePacing> pacing_;
   MusicSystem* music_;
 };
 
