@@ -59,7 +59,7 @@ class Form1 : public Form {
   void RenderFrame();
   void DzesVortami();
   void MoveVortami();
-  void ZiimeeVortami();
+  void ZiimeeVortami(const LocalTime& clock);
 
  protected:
   void Form_Load() override;
@@ -75,6 +75,9 @@ class Form1 : public Form {
   void StartMusic();
   void StopSaver();
   bool MoveIsDue(std::int32_t tick) const;
+  // The first tick at which the picture can change by itself: the next move or the clock's
+  // next second, the clock read at `clock_tick`.
+  std::int32_t NextChangeTick(std::int32_t clock_tick, const LocalTime& clock) const;
 
   Module1& module_;
   ModeForms& forms_;

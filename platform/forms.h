@@ -71,6 +71,7 @@ struct LocalTime {
   std::int32_t hour = 0;
   std::int32_t minute = 0;
   std::int32_t second = 0;
+  std::int32_t millisecond = 0;
 };
 
 inline constexpr std::int32_t MB_ICONINFORMATION = 0x40;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/form1.h"
@@ -9,6 +10,7 @@ namespace {
 constexpr std::int32_t kBlack = 0;
 constexpr std::int32_t kWhite = Rgb(255, 255, 255);
 constexpr std::uint32_t kMoveInterval_ms = 70;
+constexpr std::int32_t kSecond_ms = 1000;
 
 }  // namespace
 
@@ -19,15 +21,29 @@ bool Form1::MoveIsDue(std::int32_t tick) const {
   return elapsed_ms >= kMoveInterval_ms;
 }
 
+std::int32_t Form1::NextChangeTick(std::int32_t clock_tick, const LocalTime& clock) const {
+  if (MoveIsDue(clock_tick)) return clock_tick;
+  // Unsigned arithmetic, as in MoveIsDue: the count may wrap.
+  const auto now = static_cast<std::uint32_t>(clock_tick);
+  const auto move_due = static_cast<std::uint32_t>(LastMoveTick.value_or(0)) + kMoveInterval_ms;
+  const auto second_turns = now + static_cast<std::uint32_t>(kSecond_ms - clock.millisecond);
+  const std::uint32_t first = std::min(move_due - now, second_turns - now);
+  return static_cast<std::int32_t>(now + first);
+}
+
 void Form1::RenderFrame() {
   DzesVortami();
   if (MoveIsDue(dx->TickCount())) {
     LastMoveTick = dx->TickCount();
     MoveVortami();
   }
-  ZiimeeVortami();
+  // The tick that goes with the clock's reading: together they tell when its second turns.
+  const std::int32_t clock_tick = dx->TickCount();
+  const LocalTime clock = Runtime().Now();
+  ZiimeeVortami(clock);
   RECT whole{0, 0, ddsdBack.lWidth, ddsdBack.lHeight};
   BackBuffer.BltFast(0, 0, Canvas, whole, DDBLTFAST_WAIT);
+  dx->HoldPictureUntil(NextChangeTick(clock_tick, clock));
   Primary.Flip(nullptr, DDFLIP_WAIT);
 }
 
@@ -46,10 +62,10 @@ void Form1::MoveVortami() {
   FrameNo = static_cast<std::int16_t>(FrameNo == 32766 ? 0 : FrameNo + 1);
 }
 
-void Form1::ZiimeeVortami() {
+void Form1::ZiimeeVortami(const LocalTime& clock) {
   DrawSpider(Canvas, SpiderX, SpiderY, FrameNo, kSceneColours);
   Canvas.SetForeColor(kClockColour);
-  Canvas.DrawText(550, 450, ClockText(Runtime().Now()), false);
+  Canvas.DrawText(550, 450, ClockText(clock), false);
 }
 
 }  // namespace vortamis

@@ -42,12 +42,37 @@ void NullDisplay::Present(const PixelBuffer& frame, std::span<const RECT> change
                 shown.begin() + static_cast<std::ptrdiff_t>(y) * shown_width + rect.Left);
     }
   }
+  if (refresh_period_us > 0) history.push_back({time_us, ShownHash()});
+}
+
+std::uint64_t NullDisplay::ShownHash() const {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (const std::uint16_t pixel : shown) {
+    hash = (hash ^ (pixel & 0xFF)) * 0x100000001b3u;
+    hash = (hash ^ (pixel >> 8)) * 0x100000001b3u;
+  }
+  return hash;
 }
 
 void NullDisplay::WaitForRefresh() {
   if (refresh_waits++ == fail_at_refresh_wait) {
     throw PlatformError(dderr::kSurfaceLost, "Surface lost");
   }
+  if (refresh_period_us > 0) time_us = (time_us / refresh_period_us + 1) * refresh_period_us;
+}
+
+void NullDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+  ++still_sleeps;
+  if (refresh_period_us <= 0 || !sleeps_while_still) return;
+  const std::int64_t until_us =
+      time_us + std::chrono::duration_cast<std::chrono::microseconds>(still_for).count();
+  std::int64_t wake_us = (until_us + refresh_period_us - 1) / refresh_period_us * refresh_period_us;
+  if (next_input_us) {
+    const std::optional<std::int64_t> input_us = next_input_us();
+    // Input that came during the refresh wait is there already: no sleep at all.
+    if (input_us && *input_us < wake_us) wake_us = *input_us;
+  }
+  time_us = std::max(time_us, wake_us);
 }
 
 std::uint16_t NullDisplay::ShownPixel(std::int32_t x, std::int32_t y) const {

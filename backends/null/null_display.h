@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,25 @@ class NullDisplay : public SoftwareDisplay {
   PixelFormat Format() const override { return format; }
   void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
   void WaitForRefresh() override;
+  void SleepWhileStill(std::chrono::milliseconds still_for) override;
   RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                 const std::string& text, std::int32_t color) override;
 
   // The picture as last presented, 16-bit pixels row by row.
   std::uint16_t ShownPixel(std::int32_t x, std::int32_t y) const;
+  std::uint64_t ShownHash() const;
 
   // Set-up.
   PixelFormat format = kRgb565;
   bool refuse_mode = false;
   std::int32_t fail_at_refresh_wait = -1;  // the wait with this number raises a lost surface
   std::vector<WindowHandle> known_windows;  // what SetExclusiveWindow accepts; empty: any
+  // A scripted clock: with a period, time moves only while the display waits, to the
+  // refreshes at every multiple of the period, and the runtime's clocks follow it.
+  std::int64_t refresh_period_us = 0;
+  bool sleeps_while_still = true;  // false: wakes at every refresh, as a plain loop does
+  // The time of the next input that is still to come, if any: it ends a sleep.
+  std::function<std::optional<std::int64_t>()> next_input_us;
 
   // What was done.
   WindowHandle exclusive_window = 0;
@@ -43,6 +53,14 @@ class NullDisplay : public SoftwareDisplay {
   std::int32_t mode_restores = 0;
   std::int32_t presents = 0;
   std::int32_t refresh_waits = 0;
+  std::int32_t still_sleeps = 0;
+  std::int64_t time_us = 0;
+  // With the scripted clock: each present, when it happened and what the picture became.
+  struct ShownPicture {
+    std::int64_t time_us;
+    std::uint64_t picture_hash;
+  };
+  std::vector<ShownPicture> history;
   std::vector<RECT> last_changed;
   std::vector<TextCall> texts;
   std::int32_t shown_width = 0;

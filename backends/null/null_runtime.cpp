@@ -11,7 +11,22 @@ NullRuntime::NullRuntime()
             for (const auto& [handle, window] : windows_) list.emplace_back(handle, window->caption);
             return list;
           },
-          calls) {}
+          calls) {
+  display.next_input_us = [this]() -> std::optional<std::int64_t> {
+    if (timed_.empty()) return std::nullopt;
+    return timed_.begin()->first;
+  };
+}
+
+LocalTime NullRuntime::Now() const {
+  constexpr std::int64_t kDay_ms = 24 * 3600 * 1000;
+  const std::int64_t start_ms =
+      ((now.hour * 60LL + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+  const std::int64_t ms = (start_ms + display.time_us / 1000) % kDay_ms;
+  return LocalTime{static_cast<std::int32_t>(ms / 3600000),
+                   static_cast<std::int32_t>(ms / 60000 % 60),
+                   static_cast<std::int32_t>(ms / 1000 % 60), static_cast<std::int32_t>(ms % 1000)};
+}
 
 NullRuntime::~NullRuntime() = default;
 
@@ -27,10 +42,19 @@ void NullRuntime::DoEvents() {
     posted_.pop_front();
     event();
   }
+  while (!timed_.empty() && timed_.begin()->first <= display.time_us) {
+    auto event = std::move(timed_.begin()->second);
+    timed_.erase(timed_.begin());
+    event();
+  }
   if (on_do_events) on_do_events();
 }
 
 void NullRuntime::Post(std::function<void()> event) { posted_.push_back(std::move(event)); }
+
+void NullRuntime::PostAt(std::int64_t time_us, std::function<void()> event) {
+  timed_.emplace(time_us, std::move(event));
+}
 
 std::unique_ptr<NativeWindow> NullRuntime::CreateNativeWindow(const WindowSpec& layout,
                                                               WindowEvents& events) {
@@ -45,7 +69,7 @@ std::unique_ptr<DirectXBackend> NullRuntime::CreateDirectX() {
   auto directx = std::make_unique<SoftwareDirectX>(
       display,
       [this] {
-        const std::uint32_t reading = tick_ms;
+        const auto reading = static_cast<std::uint32_t>(tick_ms + display.time_us / 1000);
         tick_ms += tick_step_ms;
         return reading;
       },

@@ -37,7 +37,7 @@ class NullRuntime : public FormsRuntime {
   std::string CommandLine() const override { return command_line; }
   std::string ProgramFolder() const override { return program_folder; }
   ScreenMetrics Screen() const override { return screen; }
-  LocalTime Now() const override { return now; }
+  LocalTime Now() const override;
   void MsgBox(const std::string& text, const std::string& title, std::int32_t style) override;
   void DoEvents() override;
   std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
@@ -51,6 +51,9 @@ class NullRuntime : public FormsRuntime {
 
   // Runs `event` during the next DoEvents, in the order posted.
   void Post(std::function<void()> event);
+  // Input that arrives at a time of the display's scripted clock: it ends the display's
+  // sleep then, and runs in the first DoEvents from then on.
+  void PostAt(std::int64_t time_us, std::function<void()> event);
   NullWindow* Window(WindowHandle handle);
   std::vector<NullWindow*> Windows();
 
@@ -58,7 +61,7 @@ class NullRuntime : public FormsRuntime {
   std::string command_line;
   std::string program_folder = "/opt/vortamis";
   ScreenMetrics screen{1920 * 15, 1080 * 15, 15, 15};
-  LocalTime now{12, 34, 56};
+  LocalTime now{12, 34, 56};  // at the start of the display's scripted clock
   bool directx_missing = false;
   std::int32_t directx_missing_error = 429;  // the number the missing DirectX raises
   bool has_settings = true;
@@ -89,6 +92,7 @@ class NullRuntime : public FormsRuntime {
   std::map<WindowHandle, NullWindow*> windows_;
   std::map<WindowHandle, NullControl*> controls_;
   std::deque<std::function<void()>> posted_;
+  std::multimap<std::int64_t, std::function<void()>> timed_;
   WindowHandle next_handle_ = 0x1000;
 };
 

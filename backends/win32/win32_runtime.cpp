@@ -64,7 +64,7 @@ ScreenMetrics Win32Runtime::Screen() const {
 LocalTime Win32Runtime::Now() const {
   SYSTEMTIME time;
   GetLocalTime(&time);
-  return LocalTime{time.wHour, time.wMinute, time.wSecond};
+  return LocalTime{time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
 }
 
 void Win32Runtime::MsgBox(const std::string& text, const std::string& title,

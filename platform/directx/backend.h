@@ -102,6 +102,10 @@ class DirectXBackend {
   virtual std::unique_ptr<DirectDrawBackend> DirectDrawCreate(const std::string& guid) = 0;
   // The sound and music objects; null where the platform has none.
   virtual MusicSystem* Music() { return nullptr; }
+  // The scene's word that the picture of its next flip stays as it is until TickCount
+  // reaches `tick`, input aside: a display that need not wake for every refresh may sleep
+  // through the ones before. Displays that flip every refresh ignore it.
+  virtual void HoldPictureUntil(std::int32_t /*tick*/) {}
 };
 
 }  // namespace vortamis

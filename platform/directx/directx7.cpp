@@ -141,6 +141,8 @@ DirectDraw7 DirectX7::DirectDrawCreate(const std::string& guid) {
 
 std::int32_t DirectX7::TickCount() { return backend_->TickCount(); }
 
+void DirectX7::HoldPictureUntil(std::int32_t tick) { backend_->HoldPictureUntil(tick); }
+
 namespace {
 
 MusicSystem& MusicOf(DirectXBackend& backend) {

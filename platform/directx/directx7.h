@@ -73,6 +73,7 @@ class DirectX7 {
 
   DirectDraw7 DirectDrawCreate(const std::string& guid);
   std::int32_t TickCount();
+  void HoldPictureUntil(std::int32_t tick);
   // Raise where the platform has no sound device or no music objects.
   DirectSound DirectSoundCreate(const std::string& guid);
   DirectMusicLoader DirectMusicLoaderCreate();

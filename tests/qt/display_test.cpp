@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "forms/form_widget.h"
@@ -106,6 +110,52 @@ TEST(Rgb32ConverterTest, EveryPixelOfBothFormatsComesOutAsItsColour) {
           << "pixel " << pixel << " of format " << format.red_mask;
     }
   }
+}
+
+// A saver window that counts the keys it gets.
+class KeyCountingForm : public Form {
+ public:
+  using Form::Form;
+  int keys = 0;
+
+ protected:
+  void Form_KeyPress(std::int16_t& /*key_ascii*/) override { ++keys; }
+};
+
+TEST(QtDisplaySleep, InputArrivingWhileTheDisplaySleepsWakesItAtOnce) {
+  using namespace std::chrono_literals;
+  QtRuntime runtime{{}};
+  WindowSpec layout;
+  layout.border = false;
+  layout.scale = FormScale::kPixels;
+  KeyCountingForm form{runtime, layout};
+  form.Load();
+  form.Show();
+  QtDisplay& display = runtime.Display();
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  runtime.DoEvents();
+  FormWidget* widget = runtime.Windows().Find(form.hWnd());
+  ASSERT_NE(widget, nullptr);
+
+  // Posted from another thread, as the X connection's reader thread hands events over.
+  std::thread input([widget] {
+    std::this_thread::sleep_for(200ms);
+    QCoreApplication::postEvent(widget,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q"));
+  });
+  display.WaitForRefresh();
+  const auto start = std::chrono::steady_clock::now();
+  // Other events may end a sleep early too; each sleep would last a minute without one.
+  while (form.keys == 0 && std::chrono::steady_clock::now() - start < 30s) {
+    display.SleepWhileStill(std::chrono::minutes(1));
+  }
+  const auto slept = std::chrono::steady_clock::now() - start;
+  input.join();
+  EXPECT_EQ(form.keys, 1);
+  EXPECT_LT(slept, 30s);
+  display.RestoreMode();
+  display.SetExclusiveWindow(0);
 }
 
 }  // namespace

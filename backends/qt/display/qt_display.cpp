@@ -1,6 +1,8 @@
 #include "display/qt_display.h"
 
+#include <QCoreApplication>
 #include <QScreen>
+#include <QTimer>
 #include <thread>
 
 #include "display/pixel_image.h"
@@ -83,6 +85,38 @@ void QtDisplay::WaitForRefresh() {
   // Fell behind (or the first wait): the pace starts again from now.
   if (next_refresh_ <= now) next_refresh_ = now + period;
   std::this_thread::sleep_until(next_refresh_);
+}
+
+void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+  const auto period = RefreshPeriod();
+  const auto now = std::chrono::steady_clock::now();
+  if (next_refresh_ > now) return;  // not at a refresh: the pace was lost
+  // The first refresh at or after the time the picture may change.
+  const auto refreshes = (now + still_for - next_refresh_ + period - std::chrono::nanoseconds(1)) / period;
+  const auto wake = next_refresh_ + refreshes * period;
+  if (!WaitForEventUntil(wake)) {
+    next_refresh_ = wake;
+    return;
+  }
+  // Woken by an event: the pace goes on from the refresh before it.
+  const auto woken = std::chrono::steady_clock::now();
+  next_refresh_ += (woken - next_refresh_) / period * period;
+}
+
+bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+  using std::chrono::milliseconds;
+  // Input, a close request, a signal or an expose all reach the event loop, whose
+  // dispatcher sleeps in one poll on the X connection and its wake-up descriptor.
+  bool timed_out = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, [&timed_out] { timed_out = true; });
+  const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  timer.start(static_cast<int>(left.count()));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return !timed_out;
 }
 
 RECT QtDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,

@@ -25,6 +25,7 @@ class QtDisplay : public SoftwareDisplay {
   PixelFormat Format() const override { return kRgb565; }
   void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
   void WaitForRefresh() override;
+  void SleepWhileStill(std::chrono::milliseconds still_for) override;
   RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                 const std::string& text, std::int32_t color) override;
 
@@ -33,6 +34,8 @@ class QtDisplay : public SoftwareDisplay {
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
+  // Runs the event loop until `wake`; true when an event came first.
+  static bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
 
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;
@@ -41,6 +44,7 @@ class QtDisplay : public SoftwareDisplay {
   QtTextEngine text_;
   Rgb32Converter converter_{kRgb565};
   MonitorCovers covers_;
+  // The refresh last waited for; the next ones follow it a period apart.
   std::chrono::steady_clock::time_point next_refresh_{};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,6 +28,10 @@ class SoftwareDisplay {
   virtual void Present(const PixelBuffer& frame, std::span<const RECT> changed) = 0;
   // Sleeps until the next refresh is due; never spins.
   virtual void WaitForRefresh() = 0;
+  // Called at a refresh when the picture cannot change for `still_for`, input aside: sleeps
+  // through the refreshes before, up to the first one at or after that time, and wakes at
+  // once when input arrives.
+  virtual void SleepWhileStill(std::chrono::milliseconds still_for) = 0;
   // Draws with the toolkit's text engine; returns the rectangle it may have changed.
   virtual RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                         const std::string& text, std::int32_t color) = 0;

@@ -108,10 +108,11 @@ std::shared_ptr<SurfaceBackend> MemorySurface::GetAttachedSurface(const DDSCAPS2
   throw PlatformError(dderr::kInvalidParams, "No attached surface");
 }
 
-PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::int32_t width,
-                               std::int32_t height, PixelFormat format)
+PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
+                               std::int32_t width, std::int32_t height, PixelFormat format)
     : MemorySurface(&display, width, height, format),
-      back_(std::make_shared<MemorySurface>(&display, width, height, format)) {}
+      back_(std::make_shared<MemorySurface>(&display, width, height, format)),
+      pacing_(std::move(pacing)) {}
 
 std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS2& caps) {
   if ((caps.lCaps & DDSCAPS_BACKBUFFER) == 0) return MemorySurface::GetAttachedSurface(caps);
@@ -124,6 +125,9 @@ void PrimarySurface::Flip() {
   const std::vector<RECT> changed = CatchUpWith(*back_);
   display_->WaitForRefresh();
   if (!changed.empty()) display_->Present(Lock(), changed);
+  // The passes of the refreshes up to then would show this same picture.
+  const std::chrono::milliseconds still = pacing_->TakeStillFor();
+  if (still.count() > 0) display_->SleepWhileStill(still);
 }
 
 void PrimarySurface::Changed(const RECT& area) { display_->Present(Lock(), std::vector<RECT>{area}); }

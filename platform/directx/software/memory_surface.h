@@ -7,6 +7,7 @@
 #include "platform/directx/backend.h"
 #include "platform/directx/software/change_log.h"
 #include "platform/directx/software/display.h"
+#include "platform/directx/software/frame_pacing.h"
 
 namespace vortamis {
 
@@ -58,13 +59,14 @@ class MemorySurface : public SurfaceBackend,
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only the pixels that changed.
+// once; a flip waits for the display's refresh and presents only the pixels that changed,
+// then lets the display sleep for as long as the scene says the picture holds.
 // The flip copies the back buffer forward rather than swapping, so the back buffer keeps
 // the frame (the saver redraws it whole every frame either way).
 class PrimarySurface : public MemorySurface {
  public:
-  PrimarySurface(SoftwareDisplay& display, std::int32_t width, std::int32_t height,
-                 PixelFormat format);
+  PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
+                 std::int32_t width, std::int32_t height, PixelFormat format);
 
   void Flip() override;
   std::shared_ptr<SurfaceBackend> GetAttachedSurface(const DDSCAPS2& caps) override;
@@ -74,6 +76,7 @@ class PrimarySurface : public MemorySurface {
 
  private:
   std::shared_ptr<MemorySurface> back_;
+  std::shared_ptr<FramePacing> pacing_;
 };
 
 }  // namespace vortamis

@@ -14,8 +14,9 @@ constexpr std::int32_t kLargestSurface = 16384;
 
 class SoftwareDirectDraw : public DirectDrawBackend {
  public:
-  SoftwareDirectDraw(SoftwareDisplay& display, DirectDrawRecord record)
-      : display_(display), record_(std::move(record)) {}
+  SoftwareDirectDraw(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
+                     DirectDrawRecord record)
+      : display_(display), pacing_(std::move(pacing)), record_(std::move(record)) {}
 
   // The mode and the display go back when the object is released, as they do on Windows.
   ~SoftwareDirectDraw() override {
@@ -83,7 +84,8 @@ class SoftwareDirectDraw : public DirectDrawBackend {
     if (!flipping || !one_back) {
       throw PlatformError(dderr::kInvalidParams, "Only a primary with one back buffer");
     }
-    return std::make_shared<PrimarySurface>(display_, width_, height_, display_.Format());
+    return std::make_shared<PrimarySurface>(display_, pacing_, width_, height_,
+                                            display_.Format());
   }
 
   std::shared_ptr<SurfaceBackend> CreateOffscreen(const DDSURFACEDESC2& desc) {
@@ -97,6 +99,7 @@ class SoftwareDirectDraw : public DirectDrawBackend {
   }
 
   SoftwareDisplay& display_;
+  std::shared_ptr<FramePacing> pacing_;
   DirectDrawRecord record_;
   bool level_set_ = false;
   bool exclusive_ = false;
@@ -108,13 +111,13 @@ class SoftwareDirectDraw : public DirectDrawBackend {
 }  // namespace
 
 SoftwareDirectX::SoftwareDirectX(SoftwareDisplay& display, Clock clock, MusicSystem* music)
-    : display_(display), clock_(std::move(clock)), music_(music) {}
+    : display_(display), pacing_(std::make_shared<FramePacing>(std::move(clock))), music_(music) {}
 
-std::int32_t SoftwareDirectX::TickCount() { return static_cast<std::int32_t>(clock_()); }
+std::int32_t SoftwareDirectX::TickCount() { return static_cast<std::int32_t>(pacing_->Now()); }
 
 std::unique_ptr<DirectDrawBackend> SoftwareDirectX::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError(dderr::kInvalidParams, "Unknown display driver");
-  return std::make_unique<SoftwareDirectDraw>(display_, record_);
+  return std::make_unique<SoftwareDirectDraw>(display_, pacing_, record_);
 }
 
 std::uint32_t MonotonicMilliseconds() {

@@ -9,6 +9,7 @@
 
 #include "platform/directx/backend.h"
 #include "platform/directx/software/display.h"
+#include "platform/directx/software/frame_pacing.h"
 
 namespace vortamis {
 
@@ -34,10 +35,11 @@ class SoftwareDirectX : public DirectXBackend {
   MusicSystem* Music() override { return music_; }
   // Each DirectDraw call of objects made from now on is handed to `record` as it is made.
   void RecordCalls(DirectDrawRecord record) { record_ = std::move(record); }
+  void HoldPictureUntil(std::int32_t tick) override { pacing_->HoldUntil(tick); }
 
  private:
   SoftwareDisplay& display_;
-  Clock clock_;
+  std::shared_ptr<FramePacing> pacing_;
   MusicSystem* music_;
   DirectDrawRecord record_;
 };

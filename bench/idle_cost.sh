@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# What the running saver costs while it idles, beside a peer display mode, on a private
+# Xvfb screen of 1920 x 1080: CPU of the program and of the X server, context switches of
+# the program per second and its resident memory, over one window of measurement each.
+#
+# Usage: bench/idle_cost.sh [--seconds N] [--soundfont FILE] [--peer COMMAND] VORTAMIS
+#   --seconds N       length of each window (10)
+#   --soundfont FILE  the SoundFont the tune plays with, in place of the system's default
+#                     (a private mount namespace; needs root), e.g.
+#                     /usr/share/sounds/sf2/FluidR3_GM.sf2
+#   --peer COMMAND    the peer hack ("/usr/libexec/xscreensaver/deco -root")
+#
+# Cases: the saver with music off; the saver after a tune of 3 s (measured from 4 s after
+# the tune's end, so its last note has died away); the peer. Without a sound device the
+# tune goes to ALSA's null output, which plays nothing.
+set -euo pipefail
+
+seconds=10
+soundfont=""
+peer="/usr/libexec/xscreensaver/deco -root"
+while [ $# -gt 1 ]; do
+  case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    --soundfont) soundfont=$2; shift 2 ;;
+    --peer) peer=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 1 ] || { sed -n 2,16p "$0" >&2; exit 2; }
+VORTAMIS=$(readlink -f "$1")
+
+source "$(dirname "$0")/../tests/e2e/xsession.sh"
+start_xvfb
+
+ticks_per_s=$(getconf CLK_TCK)
+
+# utime + stime of a process, all its threads, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Run time of all threads in ns, from the scheduler: finer than the clock ticks.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# Voluntary + involuntary switches: of the main thread (what /proc/PID/status shows), and of
+# every thread.
+switches_main() { awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }' "/proc/$1/status"; }
+switches_all() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }'; }
+rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+
+rows=()
+# Measures `pid` and the X server over the window; adds a row named `name`.
+measure() {
+  local name=$1 pid=$2
+  local t0 n0 m0 a0 x0 xn0 t1 n1 m1 a1 x1 xn1
+  t0=$(cpu_ticks "$pid") n0=$(run_ns "$pid") m0=$(switches_main "$pid") a0=$(switches_all "$pid")
+  x0=$(cpu_ticks "$xvfb_pid") xn0=$(run_ns "$xvfb_pid")
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid") n1=$(run_ns "$pid") m1=$(switches_main "$pid") a1=$(switches_all "$pid")
+  x1=$(cpu_ticks "$xvfb_pid") xn1=$(run_ns "$xvfb_pid")
+  rows+=("$(awk -v name="$name" -v s="$seconds" -v hz="$ticks_per_s" \
+    -v t="$((t1 - t0))" -v n="$((n1 - n0))" -v m="$((m1 - m0))" -v a="$((a1 - a0))" \
+    -v x="$((x1 - x0))" -v xn="$((xn1 - xn0))" -v rss="$(rss_kb "$pid")" 'BEGIN {
+      printf "%-22s %7.2f %7.3f %7.2f %7.3f %7.3f %8.1f %8.1f %7.1f\n", name,
+        100 * t / hz / s, 100 * n / 1e9 / s, 100 * x / hz / s, 100 * xn / 1e9 / s,
+        100 * (n + xn) / 1e9 / s, m / s, a / s, rss / 1024 }')")
+}
+
+export XDG_CONFIG_HOME="$work_dir/config"
+mkdir -p "$XDG_CONFIG_HOME"
+settings="$XDG_CONFIG_HOME/Vortamis Screen Saver.conf"
+
+# Six quarter notes at 120 beats a minute: 3 s.
+tune="$work_dir/tune.mid"
+{
+  printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\72'
+  for note in '\74' '\76' '\100' '\101' '\103' '\105'; do
+    printf "\\0\\220${note}\\144\\203\\140\\200${note}\\0"
+  done
+  printf '\0\377\57\0'
+} >"$tune"
+tune_s=3
+
+# The same output on every machine: ALSA's null device, no sound server.
+printf 'pcm.!default { type null }\n' >"$work_dir/asound.conf"
+export ALSA_CONFIG_PATH="$work_dir/asound.conf"
+export PULSE_SERVER="unix:$work_dir/no-sound-server"
+
+# The saver, with the SoundFont of --soundfont in place of the default one.
+start_saver() {
+  if [ -z "$soundfont" ]; then
+    start "$VORTAMIS" /s
+    return
+  fi
+  local default_sf
+  default_sf=$(readlink -f /usr/share/sounds/sf3/default-GM.sf3)
+  start unshare -m --propagation private sh -c \
+    'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$(readlink -f "$soundfont")" "$default_sf" \
+    "$VORTAMIS" /s
+}
+
+run_saver_case() {
+  local name=$1 settle_s=$2
+  start_saver
+  local pid=$last_pid
+  wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window ($name)"
+  # Through unshare the saver is the child of the started shell.
+  local saver_pid
+  saver_pid=$(pgrep -n -P "$pid" vortamis || echo "$pid")
+  [ "$(readlink "/proc/$saver_pid/exe")" = "$VORTAMIS" ] || saver_pid=$pid
+  sleep "$settle_s"
+  measure "$name" "$saver_pid"
+  kill "$saver_pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+printf '[Settings]\nPlay=False\n' >"$settings"
+run_saver_case "vortamis, music off" 2
+
+printf '[Settings]\nPlay=True\nMusic%%20File=%s\n' "$tune" >"$settings"
+run_saver_case "vortamis, tune over" "$((tune_s + 4))"
+
+read -r -a peer_command <<<"$peer"
+start "${peer_command[@]}"
+peer_pid=$last_pid
+sleep 2
+measure "$(basename "${peer_command[0]}") ${peer_command[*]:1}" "$peer_pid"
+kill "$peer_pid"
+
+printf '%s s windows, 1920 x 1080, SoundFont %s\n' "$seconds" \
+  "$(readlink -f "${soundfont:-/usr/share/sounds/sf3/default-GM.sf3}")"
+printf '%-22s %7s %7s %7s %7s %7s %8s %8s %7s\n' "" "CPU %" "CPU %" "X CPU %" "X CPU %" \
+  "sum %" "switch/s" "switch/s" "RSS"
+printf '%-22s %7s %7s %7s %7s %7s %8s %8s %7s\n' "" "ticks" "sched" "ticks" "sched" \
+  "sched" "main" "threads" "MB"
+printf '%s\n' "${rows[@]}"
