@@ -8,14 +8,15 @@ namespace vortamis {
 Program::Program(FormsRuntime& runtime)
     : runtime_(runtime),
       module_(runtime.Os()),
-      form1_(std::make_unique<Form1>(runtime, module_, *this)) {}
+      icon_(RenderApplicationIcon()),
+      form1_(std::make_unique<Form1>(runtime, module_, *this, &icon_)) {}
 
 Program::~Program() = default;
 
 void Program::Start() { form1_->Load(); }
 
 void Program::ShowConfig() {
-  pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), RenderApplicationIcon()};
+  pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), icon_};
   config_ = std::make_unique<Config>(runtime_, module_, pictures_);
   config_->Show();
 }
