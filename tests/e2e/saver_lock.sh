@@ -4,6 +4,8 @@
 #   minimised       a window manager is asked to iconify it, and to hide it
 #   destroyed       another client destroys the saver window
 #   grab_elsewhere  another client holds the keyboard and the pointer when the saver starts
+#   grab_stolen     with the prompt open, another client unmaps the window and takes the
+#                   grab before the saver can retake it
 # Each time the saver covers the screen again and takes the input back (no other client
 # can grab it), and only the password ends it. And, without a password:
 #   first_position  the pointer's position when the saver appears is its first position,
@@ -93,6 +95,29 @@ case $CASE in
     wait_until 10 screen_shows_web || fail "the scene did not show once the input was free"
     input_held || fail "the saver did not take the input once it was free"
     expect_locked_again "grabbed elsewhere"
+    ;;
+  grab_stolen)
+    set_password "$password"
+    start_saver
+    window=$(saver_window)
+    xdotool click 1
+    wait_until 10 prompt_shown || fail "a click did not open the prompt"
+    "$INPUT_GRABBER" steal "$window" >"$work_dir/grabber.out" &
+    grabber=$!
+    started_pids+=("$grabber")
+    wait_until 10 grep -q held "$work_dir/grabber.out" || fail "the other client got no grab"
+    wait_until 10 saver_viewable || fail "the saver window stayed away"
+    sleep 0.5
+    screen_is_black || fail "the prompt or the scene shows while another client has the input"
+    wait_until 10 screen_not_black || fail "nothing says that another program holds the keyboard"
+    ! prompt_shown || fail "the prompt shows while another client has the input"
+    kill "$grabber"
+    wait_until 10 prompt_shown || fail "the prompt did not come back with the input"
+    input_held || fail "the saver did not take the input back"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    wait_until 10 saver_ended || fail "the right password did not end the saver"
+    ends_with_status_0
     ;;
   first_position)
     xdotool mousemove 100 100

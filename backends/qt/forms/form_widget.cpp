@@ -1,5 +1,6 @@
 #include "forms/form_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -386,6 +387,7 @@ void FormWidget::TryGrab() {
     grab_held_ = true;
     notice_shown_ = false;
     grab_refused_.invalidate();
+    ShowHiddenChildren();
     update();  // the scene may show now
     return;
   }
@@ -399,6 +401,7 @@ void FormWidget::TryGrab() {
 void FormWidget::OnWindowLoss(WindowLoss loss) {
   if (!grab_wanted_) return;
   grab_held_ = false;
+  HideChildren();
   if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
   // Acted on once Qt has finished with the event that told of the loss.
   if (recovery_queued_) return;
@@ -416,6 +419,27 @@ void FormWidget::Recover() {
   }
   update();
   TryGrab();
+}
+
+void FormWidget::HideChildren() {
+  // What the user types may go to another client now: nothing that asks for it shows.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+    focus_before_guard_ = focus;
+  }
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || !child->isVisible()) continue;
+    hidden_children_.emplace_back(child);
+    child->hide();
+  }
+}
+
+void FormWidget::ShowHiddenChildren() {
+  for (const QPointer<QWidget>& child : hidden_children_) {
+    if (child) child->show();
+  }
+  hidden_children_.clear();
+  if (focus_before_guard_) focus_before_guard_->setFocus();
+  focus_before_guard_ = nullptr;
 }
 
 void FormWidget::RemakeNativeWindow() {

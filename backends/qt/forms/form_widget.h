@@ -2,12 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "display/picture_scaler.h"
 #include "forms/form_windows.h"
@@ -91,6 +93,8 @@ class FormWidget : public QWidget {
   void OnWindowLoss(WindowLoss loss);
   void Recover();
   void RemakeNativeWindow();
+  void HideChildren();
+  void ShowHiddenChildren();
   void PaintGuard(QPainter& painter, const QRect& area);
   // Draws these window pixels straight to the X window, past Qt.
   void PaintUnexposed(const QRect& area);
@@ -119,6 +123,9 @@ class FormWidget : public QWidget {
   bool recovery_queued_ = false;
   bool native_window_lost_ = false;
   std::unique_ptr<X11WindowWatch> watch_;
+  // The password prompt, hidden while guarding, and the field that had the focus.
+  std::vector<QPointer<QWidget>> hidden_children_;
+  QPointer<QWidget> focus_before_guard_;
 };
 
 }  // namespace vortamis
