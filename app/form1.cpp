@@ -7,8 +7,9 @@
 namespace vortamis {
 namespace {
 
-WindowSpec Form1Spec() {
+WindowSpec Form1Spec(const RgbPicture* icon) {
   WindowSpec layout;
+  layout.icon = icon;
   layout.caption = kStartCaption;
   layout.scale = FormScale::kPixels;
   layout.border = false;
@@ -25,8 +26,8 @@ std::string UpperAscii(std::string text) {
 
 }  // namespace
 
-Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms)
-    : Form(runtime, Form1Spec()), module_(module), forms_(forms) {}
+Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms, const RgbPicture* icon)
+    : Form(runtime, Form1Spec(icon)), module_(module), forms_(forms) {}
 
 void Form1::Form_Load() {
   const std::string arguments = Runtime().CommandLine();

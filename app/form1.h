@@ -26,7 +26,9 @@ inline constexpr const char* kRunningCaption = "Screen Saver Main Form";
 // The saver window: the mode dispatch in its load event, and the full-screen run.
 class Form1 : public Form {
  public:
-  Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms);
+  // `icon`, when given, is the window's icon and must outlive the form.
+  Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms,
+        const RgbPicture* icon = nullptr);
 
   // The DirectX objects of a run; they go with the form.
   std::unique_ptr<DirectX7> dx;

@@ -8,7 +8,8 @@ namespace vortamis {
 Program::Program(FormsRuntime& runtime)
     : runtime_(runtime),
       module_(runtime.Os()),
-      form1_(std::make_unique<Form1>(runtime, module_, *this)) {}
+      icon_(RenderApplicationIcon()),
+      form1_(std::make_unique<Form1>(runtime, module_, *this, &icon_)) {}
 
 Program::~Program() = default;
 
@@ -31,7 +32,7 @@ int Program::Run(const std::function<void()>& event_loop) {
 }
 
 void Program::ShowConfig() {
-  pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), RenderApplicationIcon()};
+  pictures_ = ConfigPictures{RenderStillPicture(), RenderNoteIcon(), icon_};
   config_ = std::make_unique<Config>(runtime_, module_, pictures_);
   config_->Show();
 }

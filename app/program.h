@@ -36,6 +36,7 @@ class Program : public ModeForms {
   // Declared before the forms, which refer to them and so must go first.
   FormsRuntime& runtime_;
   Module1 module_;
+  RgbPicture icon_;
   ConfigPictures pictures_;
   std::unique_ptr<Form1> form1_;
   std::unique_ptr<Config> config_;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <set>
 
+#include "app/program.h"
+#include "null_runtime.h"
 #include "resources/ico_file.h"
 #include "resources/icons.h"
 #include "resources/xpm_file.h"
@@ -56,6 +58,29 @@ TEST(Icons, TheIconFileIsTheProgramsOwn) {
   EXPECT_EQ(encoded[2], 1) << "an icon";
   EXPECT_EQ(encoded[4], 1) << "one image";
   EXPECT_EQ(encoded[6], 32);
+}
+
+// The saver window and the dialog carry the program's icon, so task switchers show it.
+TEST(Icons, TheSaverWindowAndTheDialogCarryTheApplicationIcon) {
+  const RgbPicture expected = RenderApplicationIcon();
+  for (const char* command_line : {"/s", "/c"}) {
+    SCOPED_TRACE(command_line);
+    NullRuntime runtime;
+    runtime.command_line = command_line;
+    Program program(runtime);
+    std::vector<const RgbPicture*> icons;
+    runtime.on_do_events = [&] {
+      icons.push_back(runtime.Window(program.MainForm().hWnd())->layout.icon);
+      program.MainForm().Running = kFalse;
+    };
+    program.Start();
+    if (Config* dialog = program.ConfigForm()) {
+      icons.push_back(runtime.Window(dialog->hWnd())->layout.icon);
+    }
+    ASSERT_EQ(icons.size(), 1u);
+    ASSERT_NE(icons.front(), nullptr);
+    EXPECT_EQ(*icons.front(), expected);
+  }
 }
 
 TEST(Icons, TheDesktopIconIsTheSamePictureAsText) {

@@ -4,6 +4,7 @@
 #   monitors   one X screen split into two monitors, as RandR reports a desktop's outputs
 #   monitor_added  the second of those monitors comes during the run, and goes again
 #   x_screens  two X screens of one display
+#   cover_unmapped  another client unmaps the cover: it comes back at once
 # Usage: every_monitor_covered.sh CASE VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 CASE=$1 VORTAMIS=$2 SCREEN_SHOWS_PICTURE=$3 WEB_CANVAS=$4 PREVIEW_HOST=$5
 source "$(dirname "$0")/xsession.sh"
@@ -22,6 +23,13 @@ case $CASE in
   monitor_added)  # the second monitor comes during the run, and goes again
     start_xvfb -screen 0 3840x1080x24
     xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
+    first=$DISPLAY second=$DISPLAY second_area=1920x1080+1920+0
+    export SCREENSHOT_AREA=1920x1080+0+0
+    ;;
+  cover_unmapped)
+    start_xvfb -screen 0 3840x1080x24
+    xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
+    xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
     first=$DISPLAY second=$DISPLAY second_area=1920x1080+1920+0
     export SCREENSHOT_AREA=1920x1080+0+0
     ;;
@@ -57,6 +65,20 @@ if [ "$CASE" = monitor_added ]; then
   wait_until 10 second_monitor_is 0 || fail "the monitor that came was not covered"
   xrandr --delmonitor SECOND >/dev/null
   wait_until 10 second_monitor_is 255 || fail "the cover stayed after its monitor went"
+  xdotool key a
+  wait_until 10 saver_ended || fail "a key did not end the run"
+  ends_with_status_0
+  echo "PASS"
+  exit 0
+fi
+if [ "$CASE" = cover_unmapped ]; then
+  start_saver
+  wait_until 10 second_monitor_is 0 || fail "the second monitor is not covered black"
+  cover=$(xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Preview Host/ {print $1}' | head -n1)
+  [ -n "$cover" ] || fail "no cover window"
+  xdotool windowunmap "$cover"
+  sleep 0.5
+  second_monitor_is 0 || fail "the cover stayed away after it was unmapped"
   xdotool key a
   wait_until 10 saver_ended || fail "a key did not end the run"
   ends_with_status_0

@@ -10,26 +10,10 @@ export XDG_CONFIG_HOME="$work_dir/config"
 password="web-of-$$"
 password_file="$XDG_CONFIG_HOME/vortamis/password"
 
-start "$VORTAMIS" /a
-dialog=$last_pid
-wait_until 20 window_exists "Change Screen Saver Password" || fail "no change dialog"
-xdotool windowfocus --sync "$(xdotool search --name '^Change Screen Saver Password$' | head -n1)"
-xdotool type --delay 30 "$password"
-xdotool key Tab
-xdotool type --delay 30 "$password"
-xdotool key Return
-wait_until 20 process_ended "$dialog" || fail "the change dialog did not end"
+set_password "$password"
 [ -f "$password_file" ] || fail "no password was stored"
 [ "$(stat -c %a "$password_file")" = 600 ] || fail "the password file is not private"
 ! grep -qF "$password" "$password_file" || fail "the password is stored in the clear"
-
-# The prompt's own colour on the screen's middle row. The row is read whole first: with
-# pipefail, a grep that stops at the first match would fail the pipeline.
-prompt_shown() {
-  local row
-  row=$(import -window root -depth 8 -crop 1920x1+0+540 txt:-) && grep -qi '#203040' <<<"$row"
-}
-prompt_gone() { ! prompt_shown; }
 
 start_saver
 xdotool click 1

@@ -33,3 +33,25 @@ ends_with_status_0() {
   wait "$saver" || status=$?
   [ "$status" -eq 0 ] || fail "the saver ended with status $status"
 }
+
+# Sets the screen-saver password with "vortamis /a", typed into its change dialog.
+set_password() {
+  local dialog
+  start "$VORTAMIS" /a
+  dialog=$last_pid
+  wait_until 20 window_exists "Change Screen Saver Password" || fail "no change dialog"
+  xdotool windowfocus --sync "$(xdotool search --name '^Change Screen Saver Password$' | head -n1)"
+  xdotool type --delay 30 "$1"
+  xdotool key Tab
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_until 20 process_ended "$dialog" || fail "the change dialog did not end"
+}
+
+# The prompt's own colour on the screen's middle row. The row is read whole first: with
+# pipefail, a grep that stops at the first match would fail the pipeline.
+prompt_shown() {
+  local row
+  row=$(import -window root -depth 8 -crop 1920x1+0+540 txt:-) && grep -qi '#203040' <<<"$row"
+}
+prompt_gone() { ! prompt_shown; }

@@ -4,7 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
+#include "x11/x11_window_watch.h"
 #include "x11/x11_windows.h"
 
 namespace vortamis {
@@ -12,8 +14,10 @@ namespace {
 
 class CoverWidget : public QWidget {
  public:
+  // Like the saver window, one that no window manager manages, so none can iconify it.
   CoverWidget(QScreen& screen, FormWidget& form)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(&form) {
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
+        form_(&form) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -24,6 +28,13 @@ class CoverWidget : public QWidget {
     const std::vector<std::string> states{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                                           "_NET_WM_STATE_SKIP_PAGER"};
     X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
+    // Unmapped by another client, it comes back at once.
+    watch_ = std::make_unique<X11WindowWatch>(
+        static_cast<WindowHandle>(winId()), [this](WindowLoss loss) {
+          if (loss != WindowLoss::kUnmapped) return;
+          QTimer::singleShot(0, this,
+                             [this] { X11MapRaised(static_cast<WindowHandle>(winId())); });
+        });
   }
 
  protected:
@@ -42,6 +53,7 @@ class CoverWidget : public QWidget {
 
  private:
   QPointer<FormWidget> form_;
+  std::unique_ptr<X11WindowWatch> watch_;
 };
 
 }  // namespace

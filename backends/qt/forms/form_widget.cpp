@@ -1,7 +1,10 @@
 #include "forms/form_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -21,7 +24,10 @@ namespace vortamis {
 namespace {
 
 constexpr int kGrabRetryMs = 100;
-
+// How long the guard stays plain black before it says that another program holds the input.
+constexpr int kGrabNoticeAfter_ms = 3000;
+// Posted when the window has shown: the pointer's position then is the first mouse move.
+constexpr QEvent::Type kPointerShown = static_cast<QEvent::Type>(QEvent::User + 17);
 
 }  // namespace
 
@@ -43,6 +49,9 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEve
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  grab_retry_.setSingleShot(true);
+  grab_retry_.setInterval(kGrabRetryMs);
+  connect(&grab_retry_, &QTimer::timeout, this, [this] { TryGrab(); });
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
@@ -126,6 +135,10 @@ bool FormWidget::event(QEvent* event) {
       Deliver([](WindowEvents& events) { events.OnCloseRequest(); });
       return true;
     default:
+      if (event->type() == kPointerShown) {
+        DeliverPointerPosition();
+        return true;
+      }
       return QWidget::event(event);
   }
 }
@@ -161,12 +174,35 @@ void FormWidget::DeliverKey(const QKeyEvent& event) {
 }
 
 void FormWidget::DeliverMove(const QMouseEvent& event, QPointF form_position) {
-  const std::int16_t button = ButtonState(event.buttons());
-  const std::int16_t shift = ShiftState(event.modifiers());
+  DeliverMove(ButtonState(event.buttons()), ShiftState(event.modifiers()), form_position);
+}
+
+void FormWidget::DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position) {
+  pointer_position_due_ = false;
   Deliver([&](WindowEvents& events) {
     events.OnMouseMove(button, shift, static_cast<float>(form_position.x()),
                        static_cast<float>(form_position.y()));
   });
+}
+
+void FormWidget::DeliverPointerPosition() {
+  // A move that came first is the first position.
+  if (!pointer_position_due_ || !isVisible()) return;
+  const QPoint window_px = mapFromGlobal(QCursor::pos(screen()));
+  if (!rect().contains(window_px) || childAt(window_px)) return;
+  DeliverMove(ButtonState(QGuiApplication::mouseButtons()),
+              ShiftState(QGuiApplication::keyboardModifiers()), FormPosition(window_px));
+}
+
+void FormWidget::AwaitShown() {
+  if (!isVisible() || embedded_) return;
+  // The map has been carried out once the server has answered: a window that no window
+  // manager redirects is on the screen now, and can take the grab.
+  X11Sync();
+  TryGrab();
+  if (Guarding()) PaintUnexposed(rect());
+  pointer_position_due_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kPointerShown));
 }
 
 bool FormWidget::OverControl(const QMouseEvent& event) const {
@@ -218,18 +254,51 @@ void FormWidget::ShowPicture(const QImage* picture) {
 }
 
 void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
-  if (!picture_ || !isVisible()) return;
+  // While guarding, the screen stays black whatever the picture does.
+  if (!picture_ || !isVisible() || Guarding()) return;
   const PictureFit fit(picture_->size(), size());
   QRegion region;
   for (const RECT& rect : picture_rects) {
     region += fit.PictureToWindow(
         QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
   }
-  if (!region.isEmpty()) repaint(region);
+  if (region.isEmpty()) return;
+  QWindow* window = windowHandle();
+  if (window && !window->isExposed()) {
+    // Qt drops the repaint of a window whose exposure it has not processed yet, as before
+    // the first processing of events; the loading texts must show all the same.
+    PaintUnexposed(region.boundingRect());
+    return;
+  }
+  repaint(region);
+  X11Sync();
+}
+
+void FormWidget::PaintUnexposed(const QRect& area) {
+  const QRect box = area.intersected(rect());
+  if (box.isEmpty()) return;
+  QImage pixels(box.size(), QImage::Format_RGB32);
+  render(&pixels, QPoint(), QRegion(box), QWidget::DrawChildren);
+  X11PutPixels(static_cast<WindowHandle>(winId()), reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
+               pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()), box.x(),
+               box.y());
+}
+
+void FormWidget::PaintGuard(QPainter& painter, const QRect& area) {
+  painter.fillRect(area, Qt::black);
+  if (!notice_shown_) return;
+  painter.setPen(Qt::white);
+  painter.drawText(rect(), Qt::AlignCenter,
+                   "Another program holds the keyboard: the screen is not locked until it "
+                   "lets go.");
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  if (Guarding()) {
+    PaintGuard(painter, event->rect());
+    return;
+  }
   if (!picture_) {
     painter.fillRect(event->rect(), dialog_look_ ? palette().window() : QBrush(Qt::black));
     return;
@@ -275,35 +344,119 @@ void FormWidget::ApplyWindowStates() {
     states.emplace_back("_NET_WM_STATE_SKIP_PAGER");
   }
   if (stay_on_top_) states.emplace_back("_NET_WM_STATE_ABOVE");
-  X11AddWindowStates(handle_, states);
+  X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
 }
 
 void FormWidget::SetStayOnTop() {
   if (embedded_) return;
   stay_on_top_ = true;
+  if (!isVisible() && !windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+    // Qt makes a new X window for the new flags; the form keeps its handle.
+    setWindowFlag(Qt::X11BypassWindowManagerHint);
+    winId();
+  }
   ApplyWindowStates();
 }
 
 void FormWidget::SetInputGrab(bool grab) {
-  grab_wanted_ = grab;
-  if (grab) {
+  const bool was_wanted = grab_wanted_;
+  grab_wanted_ = grab && !embedded_;
+  grab_held_ = false;
+  notice_shown_ = false;
+  grab_refused_.invalidate();
+  if (grab_wanted_) {
+    watch_ = std::make_unique<X11WindowWatch>(static_cast<WindowHandle>(winId()),
+                                              [this](WindowLoss loss) { OnWindowLoss(loss); });
     TryGrab();
-  } else if (QWindow* window = windowHandle()) {
+    return;
+  }
+  watch_.reset();
+  grab_retry_.stop();
+  if (QWindow* window = windowHandle()) {
     window->setKeyboardGrabEnabled(false);
     window->setMouseGrabEnabled(false);
   }
+  if (was_wanted) update();
 }
 
 void FormWidget::TryGrab() {
-  if (!grab_wanted_ || embedded_) return;
+  if (!grab_wanted_ || grab_held_) return;
   QWindow* window = windowHandle();
   if (!window || !isVisible()) return;  // taken when the window is shown
+  if (!grab_refused_.isValid()) grab_refused_.start();
   // The window's grab only: a widget grab would route every key to this widget, and the
   // password prompt inside the window must get its keys without the grab moving.
-  // The server refuses a grab until the window is mapped: try again shortly.
-  if (!window->setKeyboardGrabEnabled(true) || !window->setMouseGrabEnabled(true)) {
-    QTimer::singleShot(kGrabRetryMs, this, [this] { TryGrab(); });
+  // The server refuses a grab until the window is mapped, or while another client holds
+  // one: try again shortly.
+  if (window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true)) {
+    grab_held_ = true;
+    notice_shown_ = false;
+    grab_refused_.invalidate();
+    ShowHiddenChildren();
+    update();  // the scene may show now
+    return;
   }
+  if (!notice_shown_ && grab_refused_.elapsed() >= kGrabNoticeAfter_ms) {
+    notice_shown_ = true;
+    update();
+  }
+  grab_retry_.start();
+}
+
+void FormWidget::OnWindowLoss(WindowLoss loss) {
+  if (!grab_wanted_) return;
+  grab_held_ = false;
+  HideChildren();
+  if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
+  // Acted on once Qt has finished with the event that told of the loss.
+  if (recovery_queued_) return;
+  recovery_queued_ = true;
+  QTimer::singleShot(0, this, [this] { Recover(); });
+}
+
+void FormWidget::Recover() {
+  recovery_queued_ = false;
+  if (!grab_wanted_) return;
+  if (native_window_lost_) {
+    RemakeNativeWindow();
+  } else {
+    X11MapRaised(static_cast<WindowHandle>(winId()));
+  }
+  update();
+  TryGrab();
+}
+
+void FormWidget::HideChildren() {
+  // What the user types may go to another client now: nothing that asks for it shows.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+    focus_before_guard_ = focus;
+  }
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || !child->isVisible()) continue;
+    hidden_children_.emplace_back(child);
+    child->hide();
+  }
+}
+
+void FormWidget::ShowHiddenChildren() {
+  for (const QPointer<QWidget>& child : hidden_children_) {
+    if (child) child->show();
+  }
+  hidden_children_.clear();
+  if (focus_before_guard_) focus_before_guard_->setFocus();
+  focus_before_guard_ = nullptr;
+}
+
+void FormWidget::RemakeNativeWindow() {
+  native_window_lost_ = false;
+  // Qt still holds the id of the X window that is gone; the widget gets a new one.
+  hide();
+  destroy(true, true);
+  create();
+  if (watch_) watch_->Watch(static_cast<WindowHandle>(winId()));
+  show();
+  raise();
+  activateWindow();
 }
 
 }  // namespace vortamis

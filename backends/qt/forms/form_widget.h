@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "display/picture_scaler.h"
 #include "forms/form_windows.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
+#include "x11/x11_window_watch.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -38,8 +44,15 @@ class FormWidget : public QWidget {
 
   // The picture shown scaled with its aspect kept, or black when null.
   void ShowPicture(const QImage* picture);
-  // Paints the window pixels of these picture rectangles before returning.
+  // Paints the window pixels of these picture rectangles; they are on the screen when this
+  // returns.
   void RepaintPicture(std::span<const RECT> picture_rects);
+  // Right after a show: returns once the window is on the screen, so that what is drawn
+  // next is seen, and takes the grab if it is wanted. Without processing any event: no
+  // handler runs inside a show. At the next processing of events the pointer's position
+  // is the first mouse move, as Windows raises one for a window that appears under the
+  // pointer.
+  void AwaitShown();
   // A window position in the form's scale.
   QPointF FormPosition(QPointF window_px) const;
 
@@ -53,8 +66,14 @@ class FormWidget : public QWidget {
   // for events that are not input.
   bool TakeCoverInput(QEvent& event);
 
+  // Above every other window. A window not yet shown becomes one that window managers do
+  // not manage, as screen lockers' are, so that none can iconify or hide it.
   void SetStayOnTop();
+  // While the grab is wanted the window guards the screen: it shows only black (after a
+  // while with a line saying why) until it holds the keyboard and the pointer, and when it
+  // is unmapped, destroyed or loses the grab it covers the screen again and retakes it.
   void SetInputGrab(bool grab);
+  bool InputGrabHeld() const { return grab_held_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -66,7 +85,19 @@ class FormWidget : public QWidget {
   void Deliver(Handler&& handler);
   void DeliverKey(const QKeyEvent& event);
   void DeliverMove(const QMouseEvent& event, QPointF form_position);
+  void DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position);
+  void DeliverPointerPosition();
   void TryGrab();
+  // Covering the screen black because the grab is wanted but not held.
+  bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
+  void OnWindowLoss(WindowLoss loss);
+  void Recover();
+  void RemakeNativeWindow();
+  void HideChildren();
+  void ShowHiddenChildren();
+  void PaintGuard(QPainter& painter, const QRect& area);
+  // Draws these window pixels straight to the X window, past Qt.
+  void PaintUnexposed(const QRect& area);
   bool OverControl(const QMouseEvent& event) const;
   void ApplyWindowStates();
 
@@ -82,7 +113,19 @@ class FormWidget : public QWidget {
   const QImage* picture_ = nullptr;
   PictureScaler scaler_;
   bool grab_wanted_ = false;
+  bool grab_held_ = false;
   bool embedded_ = false;
+  // While the grab is wanted: the retries, how long it has been refused, what is watched.
+  QTimer grab_retry_;
+  QElapsedTimer grab_refused_;
+  bool notice_shown_ = false;
+  bool pointer_position_due_ = false;
+  bool recovery_queued_ = false;
+  bool native_window_lost_ = false;
+  std::unique_ptr<X11WindowWatch> watch_;
+  // The password prompt, hidden while guarding, and the field that had the focus.
+  std::vector<QPointer<QWidget>> hidden_children_;
+  QPointer<QWidget> focus_before_guard_;
 };
 
 }  // namespace vortamis

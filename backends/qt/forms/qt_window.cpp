@@ -25,6 +25,7 @@ void QtWindow::Show() {
   if (widget_->Embedded()) return;  // the host window's program decides the stacking
   widget_->raise();
   widget_->activateWindow();
+  widget_->AwaitShown();
 }
 
 void QtWindow::Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,

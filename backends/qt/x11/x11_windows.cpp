@@ -1,6 +1,7 @@
 #include "x11/x11_windows.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -155,6 +156,45 @@ void X11AddWindowStates(WindowHandle handle, const std::vector<std::string>& sta
 
 void X11Flush() {
   if (Display* display = XDisplay()) XFlush(display);
+}
+
+void X11Sync() {
+  if (Display* display = XDisplay()) XSync(display, False);
+}
+
+void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                  int stride_bytes, int x, int y) {
+  Display* display = XDisplay();
+  if (!display || window == 0 || width <= 0 || height <= 0) return;
+  const auto target = static_cast<Window>(window);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.depth < 24 ||
+      !attributes.visual || attributes.visual->red_mask != 0xff0000 ||
+      attributes.visual->green_mask != 0xff00 || attributes.visual->blue_mask != 0xff) {
+    return;
+  }
+  // The image only borrows the pixels: its data pointer is cleared before it goes.
+  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                               ZPixmap, 0,
+                               const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                               stride_bytes);
+  if (!image) return;
+  image->byte_order = (std::endian::native == std::endian::little) ? LSBFirst : MSBFirst;
+  GC gc = XCreateGC(display, target, 0, nullptr);
+  XPutImage(display, target, gc, image, 0, 0, x, y, static_cast<unsigned>(width),
+            static_cast<unsigned>(height));
+  XFreeGC(display, gc);
+  image->data = nullptr;
+  XDestroyImage(image);
+  XSync(display, False);
+}
+
+void X11MapRaised(WindowHandle window) {
+  Display* display = XDisplay();
+  if (!display || window == 0) return;
+  XMapRaised(display, static_cast<Window>(window));
+  XFlush(display);
 }
 
 }  // namespace vortamis

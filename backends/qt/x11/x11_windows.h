@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,5 +21,17 @@ void X11AddWindowStates(WindowHandle window, const std::vector<std::string>& sta
 
 // Sends what is queued for the X server now.
 void X11Flush();
+// Returns once the X server has carried out every request sent so far: what was drawn is
+// on the screen then.
+void X11Sync();
+
+// Puts 32-bit pixels (0xffRRGGBB, native byte order) into a window at (x, y), past the
+// toolkit; does nothing where the window's visual is not 24-bit true colour.
+void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                  int stride_bytes, int x, int y);
+
+// Maps one of our windows again and puts it above every other. For a window that no
+// window manager manages, this takes effect at once.
+void X11MapRaised(WindowHandle window);
 
 }  // namespace vortamis
