@@ -11,8 +11,9 @@
 #   --peer COMMAND    the peer hack ("/usr/libexec/xscreensaver/deco -root")
 #
 # Cases: the saver with music off; the saver after a tune of 3 s (measured from 4 s after
-# the tune's end, so its last note has died away); the peer. Without a sound device the
-# tune goes to ALSA's null output, which plays nothing.
+# the tune's end, so its last note has died away); the peer. The tune goes to a private
+# PulseAudio server's null sink. FluidR3 GM comes with the package fluid-soundfont-gm,
+# which also makes itself the system's default SoundFont (update-alternatives chooses).
 set -euo pipefail
 
 seconds=10
@@ -36,7 +37,8 @@ ticks_per_s=$(getconf CLK_TCK)
 
 # utime + stime of a process, all its threads, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Run time of all threads in ns, from the scheduler: finer than the clock ticks.
+# Run time of the live threads in ns, from the scheduler: finer than the clock ticks, but
+# blind to threads that ended within the window.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 # Voluntary + involuntary switches: of the main thread (what /proc/PID/status shows), and of
 # every thread.
@@ -77,10 +79,17 @@ tune="$work_dir/tune.mid"
 } >"$tune"
 tune_s=3
 
-# The same output on every machine: ALSA's null device, no sound server.
-printf 'pcm.!default { type null }\n' >"$work_dir/asound.conf"
+# The same output on every machine: a private sound server whose only sink plays nothing
+# but takes the sound at the pace of a sound card; ALSA's default output does not open.
+: >"$work_dir/asound.conf"
 export ALSA_CONFIG_PATH="$work_dir/asound.conf"
-export PULSE_SERVER="unix:$work_dir/no-sound-server"
+export PULSE_SERVER="unix:$work_dir/pulse.socket"
+PULSE_RUNTIME_PATH="$work_dir/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+  --load="module-null-sink sink_name=bench" \
+  --load="module-native-protocol-unix socket=$work_dir/pulse.socket auth-anonymous=1" \
+  >"$work_dir/pulse.log" 2>&1 &
+started_pids+=("$!")
+wait_until 10 test -S "$work_dir/pulse.socket" || fail "no sound server"
 
 # The saver, with the SoundFont of --soundfont in place of the default one.
 start_saver() {

@@ -1,10 +1,13 @@
 #include "display/qt_display.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <thread>
 
+#include "display/picture_fit.h"
 #include "display/pixel_image.h"
 #include "platform/error.h"
 #include "x11/x11_windows.h"
@@ -13,6 +16,29 @@ namespace vortamis {
 namespace {
 
 constexpr double kDefaultRefreshHz = 60.0;
+
+// Calls back when a widget comes onto a window or leaves it.
+class ChildWatch : public QObject {
+ public:
+  ChildWatch(QWidget& window, std::function<void(int)> on_change)
+      : window_(&window), on_change_(std::move(on_change)) {
+    window.installEventFilter(this);
+  }
+  ~ChildWatch() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool added = event->type() == QEvent::ChildAdded;
+    if (watched == window_ && (added || event->type() == QEvent::ChildRemoved)) {
+      if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) on_change_(added ? 1 : -1);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void(int)> on_change_;
+};
 
 }  // namespace
 
@@ -23,6 +49,8 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
   if (exclusive_ && exclusive_ != widget) {
+    child_watch_.reset();
+    StopXPicture();
     exclusive_->ShowPicture(nullptr);
     covers_.Uncover();
   }
@@ -42,18 +70,22 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
     // The host window is the screen: its program made it cover the monitor.
     exclusive_->ShowPicture(&picture_);
     exclusive_->show();
+    StartXPicture();
     return;
   }
   exclusive_->SetStayOnTop();
   if (QScreen* screen = exclusive_->screen()) exclusive_->setGeometry(screen->geometry());
   exclusive_->ShowPicture(&picture_);
   exclusive_->showFullScreen();
+  StartXPicture();
   covers_.Cover(*exclusive_);
 }
 
 void QtDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
+  child_watch_.reset();
+  StopXPicture();
   covers_.Uncover();
   if (exclusive_) {
     exclusive_->ShowPicture(nullptr);
@@ -65,10 +97,57 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
   if (picture_.size() != QSize(frame.width, frame.height)) return;
   if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
   for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
-  if (exclusive_ && mode_set_) {
+  if (!exclusive_ || !mode_set_) return;
+  if (!x_picture_) {
     exclusive_->RepaintPicture(changed);
     X11Flush();
+    return;
   }
+  if (PlaceXPicture()) return;
+  const PictureFit fit(picture_.size(), x_picture_->ParentSize());
+  for (const RECT& rect : changed) {
+    x_picture_->Show(fit.PictureToWindow(
+        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top)));
+  }
+}
+
+void QtDisplay::StartXPicture() {
+  if (!exclusive_) return;
+  if (!child_watch_) {
+    widgets_over_picture_ = static_cast<int>(
+        exclusive_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    child_watch_ = std::make_unique<ChildWatch>(*exclusive_, [this](int change) {
+      widgets_over_picture_ += change;
+      if (widgets_over_picture_ > 0) {
+        StopXPicture();
+      } else {
+        StartXPicture();
+      }
+    });
+  }
+  if (x_picture_ || widgets_over_picture_ > 0) return;
+  x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_);
+  if (!x_picture_) return;
+  // Qt paints nothing of the window while the picture is shown this way, so it keeps no
+  // backing store for it.
+  exclusive_->setUpdatesEnabled(false);
+  PlaceXPicture();
+}
+
+void QtDisplay::StopXPicture() {
+  if (!x_picture_) return;
+  if (!exclusive_) x_picture_->Forget();
+  x_picture_.reset();
+  if (exclusive_) exclusive_->setUpdatesEnabled(true);
+}
+
+bool QtDisplay::PlaceXPicture() {
+  if (!x_picture_ || !exclusive_) return false;
+  const QSize size = (QSizeF(exclusive_->size()) * exclusive_->devicePixelRatioF()).toSize();
+  if (size == x_picture_->ParentSize()) return false;
+  x_picture_->Place(size, PictureFit(picture_.size(), size).Target());
+  x_picture_->Show(x_picture_->Target());
+  return true;
 }
 
 std::chrono::nanoseconds QtDisplay::RefreshPeriod() const {
@@ -79,6 +158,7 @@ std::chrono::nanoseconds QtDisplay::RefreshPeriod() const {
 }
 
 void QtDisplay::WaitForRefresh() {
+  PlaceXPicture();
   const auto period = RefreshPeriod();
   const auto now = std::chrono::steady_clock::now();
   next_refresh_ += period;

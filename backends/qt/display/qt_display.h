@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <chrono>
+#include <memory>
 
 #include "forms/form_widget.h"
 #include "forms/form_windows.h"
@@ -10,6 +11,7 @@
 #include "display/pixel_image.h"
 #include "platform/directx/software/display.h"
 #include "display/qt_text.h"
+#include "x11/x11_picture_window.h"
 
 namespace vortamis {
 
@@ -34,6 +36,11 @@ class QtDisplay : public SoftwareDisplay {
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
+  // The picture in an X window of its own where the server allows, else painted by Qt.
+  void StartXPicture();
+  void StopXPicture();
+  // Follows the window's size; true when the X picture was placed anew and shown whole.
+  bool PlaceXPicture();
   // Runs the event loop until `wake`; true when an event came first.
   static bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
 
@@ -44,6 +51,10 @@ class QtDisplay : public SoftwareDisplay {
   QtTextEngine text_;
   Rgb32Converter converter_{kRgb565};
   MonitorCovers covers_;
+  std::unique_ptr<X11PictureWindow> x_picture_;
+  // Qt paints the picture again while a widget (the password prompt) lies over it.
+  std::unique_ptr<QObject> child_watch_;
+  int widgets_over_picture_ = 0;
   // The refresh last waited for; the next ones follow it a period apart.
   std::chrono::steady_clock::time_point next_refresh_{};
 };

@@ -1,0 +1,149 @@
+#include "x11/x11_picture_window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace vortamis {
+namespace {
+
+// Scaled pixels are sent in bands of about this size, so no window-sized buffer is kept.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
+xcb_connection_t* Connection(void* connection) { return static_cast<xcb_connection_t*>(connection); }
+
+// The bits per pixel of the server's images of this depth; 0 when it has none.
+int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
+  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+    if (it.data->depth == depth) return it.data->bits_per_pixel;
+  }
+  return 0;
+}
+
+}  // namespace
+
+class X11ExposeFilter : public QAbstractNativeEventFilter {
+ public:
+  explicit X11ExposeFilter(X11PictureWindow& window) : window_(window) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~X11ExposeFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) override {
+    return event_type == "xcb_generic_event_t" && window_.TakeExpose(message);
+  }
+
+ private:
+  X11PictureWindow& window_;
+};
+
+std::unique_ptr<X11PictureWindow> X11PictureWindow::Create(WindowHandle parent,
+                                                           const QImage& picture) {
+  if (!qGuiApp || parent == 0 || parent > UINT32_MAX) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return nullptr;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const auto parent_id = static_cast<xcb_window_t>(parent);
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent_id), nullptr);
+  if (!geometry) return nullptr;
+  const std::uint8_t depth = geometry->depth;
+  std::free(geometry);
+  // The picture's pixels go as they are: 0xAARRGGBB words in the server's byte order.
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth != 24 && depth != 32) ||
+      BitsPerPixel(setup, depth) != 32) {
+    return nullptr;
+  }
+  const std::uint32_t black = depth == 32 ? 0xFF000000u : 0u;
+
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::uint32_t window_values[] = {black, XCB_EVENT_MASK_EXPOSURE};
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent_id, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, window_values);
+  const xcb_gcontext_t gc = xcb_generate_id(connection);
+  const std::uint32_t gc_values[] = {0};
+  xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, gc_values);
+  // The bars are the parent's own background, which the server paints.
+  xcb_change_window_attributes(connection, parent_id, XCB_CW_BACK_PIXEL, &black);
+  xcb_clear_area(connection, 0, parent_id, 0, 0, 0, 0);
+  xcb_map_window(connection, window);
+  xcb_flush(connection);
+  return std::unique_ptr<X11PictureWindow>(
+      new X11PictureWindow(connection, parent_id, window, gc, depth, picture));
+}
+
+X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
+                                   std::uint32_t gc, std::uint8_t depth, const QImage& picture)
+    : connection_(connection),
+      parent_(parent),
+      window_(window),
+      gc_(gc),
+      depth_(depth),
+      picture_(picture),
+      filter_(std::make_unique<X11ExposeFilter>(*this)) {}
+
+X11PictureWindow::~X11PictureWindow() {
+  filter_.reset();
+  if (window_ == 0) return;
+  xcb_connection_t* connection = Connection(connection_);
+  const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+  xcb_change_window_attributes(connection, parent_, XCB_CW_BACK_PIXMAP, &none);
+  xcb_free_gc(connection, gc_);
+  xcb_destroy_window(connection, window_);
+  xcb_flush(connection);
+}
+
+void X11PictureWindow::Place(QSize parent_size, const QRect& target) {
+  parent_size_ = parent_size;
+  if (target == target_ || target.isEmpty()) return;
+  target_ = target;
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(target.x()),
+                                  static_cast<std::uint32_t>(target.y()),
+                                  static_cast<std::uint32_t>(target.width()),
+                                  static_cast<std::uint32_t>(target.height())};
+  xcb_configure_window(Connection(connection_), window_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+}
+
+void X11PictureWindow::Show(const QRect& area) {
+  const QRect part = area.intersected(target_).translated(-target_.topLeft());
+  if (part.isEmpty() || picture_.isNull()) return;
+  xcb_connection_t* connection = Connection(connection_);
+  const auto row_bytes = static_cast<std::size_t>(part.width()) * 4;
+  const std::size_t request_bytes = xcb_get_maximum_request_length(connection) * 4u - 64;
+  const int band_rows = static_cast<int>(
+      std::max<std::size_t>(1, std::min(kBandBytes, request_bytes) / row_bytes));
+  for (int top = part.top(); top <= part.bottom(); top += band_rows) {
+    const int rows = std::min(band_rows, part.bottom() + 1 - top);
+    rows_.resize(static_cast<std::size_t>(part.width()) * rows);
+    QImage band(reinterpret_cast<uchar*>(rows_.data()), part.width(), rows,
+                static_cast<qsizetype>(row_bytes), QImage::Format_RGB32);
+    const QRect band_area(part.left(), top, part.width(), rows);
+    scaler_.ScaleInto(picture_, target_.size(), band_area, band, QPoint(0, 0));
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                  static_cast<std::uint16_t>(part.width()), static_cast<std::uint16_t>(rows),
+                  static_cast<std::int16_t>(part.left()), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(row_bytes * rows),
+                  reinterpret_cast<const std::uint8_t*>(rows_.data()));
+  }
+  xcb_flush(connection);
+}
+
+bool X11PictureWindow::TakeExpose(const void* xcb_event) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7F) != XCB_EXPOSE) return false;
+  const auto* expose = static_cast<const xcb_expose_event_t*>(xcb_event);
+  if (expose->window != window_ || window_ == 0) return false;
+  Show(QRect(expose->x, expose->y, expose->width, expose->height).translated(target_.topLeft()));
+  return true;
+}
+
+}  // namespace vortamis

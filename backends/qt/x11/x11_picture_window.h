@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/picture_scaler.h"
+#include "platform/handles.h"
+
+namespace vortamis {
+
+class X11ExposeFilter;
+
+// The display's picture in an X window of its own over the saver's window: the changed
+// parts go to the server scaled once, straight from the picture. A toolkit backing store
+// would keep a window-sized copy (8 MB at 1920 x 1080) and wait for the server at every
+// paint. Input is not selected here, so it reaches the saver's window beneath.
+class X11PictureWindow {
+ public:
+  // Null when the program does not run on X11 or the server's pixels are not 32-bit
+  // little-endian ones. `picture` (Format_RGB32) must outlive the window.
+  static std::unique_ptr<X11PictureWindow> Create(WindowHandle parent, const QImage& picture);
+  ~X11PictureWindow();
+  X11PictureWindow(const X11PictureWindow&) = delete;
+  X11PictureWindow& operator=(const X11PictureWindow&) = delete;
+
+  // Puts the picture at `target` in its parent of `parent_size` pixels; the rest of the
+  // parent is black.
+  void Place(QSize parent_size, const QRect& target);
+  QSize ParentSize() const { return parent_size_; }
+  const QRect& Target() const { return target_; }
+  // Sends these parent pixels of the picture scaled to the target.
+  void Show(const QRect& area);
+  // Called for every X event; true when it was this window's expose, now repainted.
+  bool TakeExpose(const void* xcb_event);
+  // The parent window is gone, and this one with it: nothing is left to release.
+  void Forget() { window_ = 0; }
+
+ private:
+  X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
+                   std::uint32_t gc, std::uint8_t depth, const QImage& picture);
+
+  void* connection_;  // xcb_connection_t, Qt's own
+  std::uint32_t parent_;
+  std::uint32_t window_;
+  std::uint32_t gc_;
+  std::uint8_t depth_;
+  const QImage& picture_;
+  QSize parent_size_;
+  QRect target_;
+  PictureScaler scaler_;
+  std::vector<std::uint32_t> rows_;  // the scaled pixels of one request
+  std::unique_ptr<X11ExposeFilter> filter_;
+};
+
+}  // namespace vortamis
