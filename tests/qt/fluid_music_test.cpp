@@ -22,6 +22,7 @@ std::int32_t Peak(const std::vector<std::int16_t>& samples) {
 }
 
 constexpr std::int32_t kSilencePeak = 4;
+constexpr std::int32_t kDitherPeak = 1;  // the dither alone, where nothing sounds at all
 constexpr std::int32_t kSoundPeak = 500;
 
 FluidOutput Offline() {
@@ -262,8 +263,7 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(std::filesystem::file_size(raw), rendered_bytes) << "nothing renders after the stop";
 
-  const std::int32_t rate_hz = 44100;
-  const auto peaks = BlockPeaks(ReadSamples(raw), rate_hz / 20);  // 50-ms blocks
+  const auto peaks = BlockPeaks(ReadSamples(raw), performance.SampleRate() / 20);  // 50-ms blocks
   ASSERT_GT(peaks.size(), 30u);
   EXPECT_GT(peaks.front(), kSoundPeak) << "the first note sounds at once";
   const auto last_sound = std::find_if(peaks.rbegin(), peaks.rend(),
@@ -273,7 +273,7 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
       << "the release goes on after the last note ends";
   EXPECT_LE(sound_blocks + 10, peaks.size()) << "half a second of silence before the stop";
   EXPECT_TRUE(std::all_of(peaks.begin(), peaks.begin() + static_cast<long>(sound_blocks),
-                          [](std::int32_t peak) { return peak > 1; }))
+                          [](std::int32_t peak) { return peak > kDitherPeak; }))
       << "one stretch of sound: no gap, no second pass";
 }
 

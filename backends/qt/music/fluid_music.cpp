@@ -30,7 +30,7 @@ constexpr std::int32_t kMaxChannels = 256;
 // How often a playing tune is looked at, and how long the output goes on after the last
 // voice has ended, for the reverb's tail to die away (FluidSynth 2.3.1 and later wait
 // for it themselves before the player is done).
-constexpr std::chrono::milliseconds kWatchPeriod{100};
+constexpr std::chrono::milliseconds kWatchPeriod{250};
 constexpr std::chrono::milliseconds kReverbTail{1000};
 
 // Nothing is logged: the run goes on silent, whatever the sound system says.
