@@ -88,7 +88,8 @@ class FormWidget : public QWidget {
   void DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position);
   void DeliverPointerPosition();
   void TryGrab();
-  // Covering the screen black because the grab is wanted but not held.
+  // The guard (form_guard.cpp). Covering the screen black because the grab is wanted but
+  // not held.
   bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
   void OnWindowLoss(WindowLoss loss);
   void Recover();
@@ -123,6 +124,7 @@ class FormWidget : public QWidget {
   bool recovery_queued_ = false;
   bool native_window_lost_ = false;
   std::unique_ptr<X11WindowWatch> watch_;
+  static constexpr int kGrabRetry_ms = 100;
   // The password prompt, hidden while guarding, and the field that had the focus.
   std::vector<QPointer<QWidget>> hidden_children_;
   QPointer<QWidget> focus_before_guard_;
