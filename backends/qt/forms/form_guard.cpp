@@ -74,6 +74,7 @@ void FormWidget::OnWindowLoss(WindowLoss loss) {
   grab_held_ = false;
   HideChildren();
   if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
+  if (loss == WindowLoss::kReparented) reparented_ = true;
   // Acted on once Qt has finished with the event that told of the loss.
   if (recovery_queued_) return;
   recovery_queued_ = true;
@@ -86,6 +87,8 @@ void FormWidget::Recover() {
   if (native_window_lost_) {
     RemakeNativeWindow();
   } else {
+    if (reparented_) X11ReparentToRoot(static_cast<WindowHandle>(winId()));
+    reparented_ = false;
     X11MapRaised(static_cast<WindowHandle>(winId()));
   }
   update();

@@ -71,7 +71,8 @@ class FormWidget : public QWidget {
   void SetStayOnTop();
   // While the grab is wanted the window guards the screen: it shows only black (after a
   // while with a line saying why) until it holds the keyboard and the pointer, and when it
-  // is unmapped, destroyed or loses the grab it covers the screen again and retakes it.
+  // is unmapped, moved into another window, destroyed or loses the grab it covers the
+  // screen again and retakes it.
   void SetInputGrab(bool grab);
   bool InputGrabHeld() const { return grab_held_; }
 
@@ -123,6 +124,7 @@ class FormWidget : public QWidget {
   bool pointer_position_due_ = false;
   bool recovery_queued_ = false;
   bool native_window_lost_ = false;
+  bool reparented_ = false;
   std::unique_ptr<X11WindowWatch> watch_;
   static constexpr int kGrabRetry_ms = 100;
   // The password prompt, hidden while guarding, and the field that had the focus.

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <xcb/xcb.h>
 
+#include "x11/x11_windows.h"
+
 namespace vortamis {
 
 X11WindowWatch::X11WindowWatch(WindowHandle window, Report report)
@@ -31,6 +33,13 @@ bool X11WindowWatch::nativeEventFilter(const QByteArray& type, void* message, qi
     case XCB_DESTROY_NOTIFY: {
       const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
       if (destroy->window == ours) report_(WindowLoss::kDestroyed);
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+      if (reparent->window == ours && !X11IsRootWindow(reparent->parent)) {
+        report_(WindowLoss::kReparented);
+      }
       break;
     }
     case XCB_FOCUS_OUT: {

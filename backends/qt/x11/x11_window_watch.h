@@ -12,6 +12,7 @@ enum class WindowLoss {
   kUnmapped,   // unmapped, hidden or iconified
   kDestroyed,  // the X window is gone
   kUngrabbed,  // the keyboard or pointer grab on it ended
+  kReparented, // moved into another window, where it may be hidden
 };
 
 // Tells at once when a window that holds the screen and the input loses either: it reads
