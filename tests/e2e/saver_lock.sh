@@ -4,6 +4,7 @@
 #   minimised       a window manager is asked to iconify it, and to hide it
 #   destroyed       another client destroys the saver window
 #   reparented      another client moves the saver window into an unmapped window of its own
+#   resized         another client shrinks the saver window and moves it aside
 #   grab_elsewhere  another client holds the keyboard and the pointer when the saver starts
 #   grab_stolen     with the prompt open, another client unmaps the window and takes the
 #                   grab before the saver can retake it
@@ -86,6 +87,15 @@ case $CASE in
     xdotool windowunmap "$host"
     xdotool windowreparent "$(saver_window)" "$host"
     expect_locked_again "moved into a hidden window"
+    ;;
+  resized)
+    set_password "$password"
+    start_saver
+    xdotool windowsize "$(saver_window)" 200 200
+    xdotool windowmove "$(saver_window)" 500 500
+    covers_screen() { xwininfo -id "$(saver_window)" | grep -q -- "-geometry 1920x1080+0+0"; }
+    wait_until 10 covers_screen || fail "the saver window no longer covers the screen"
+    expect_locked_again "resized"
     ;;
   grab_elsewhere)
     set_password "$password"

@@ -2,6 +2,7 @@
 // the input, and takes both back when another client takes them.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include "forms/form_widget.h"
@@ -37,6 +38,7 @@ void FormWidget::SetInputGrab(bool grab) {
     return;
   }
   watch_.reset();
+  covered_screen_ = nullptr;
   grab_retry_.stop();
   if (QWindow* window = windowHandle()) {
     window->setKeyboardGrabEnabled(false);
@@ -71,6 +73,11 @@ void FormWidget::TryGrab() {
 
 void FormWidget::OnWindowLoss(WindowLoss loss) {
   if (!grab_wanted_) return;
+  if (loss == WindowLoss::kConfigured) {
+    // Qt takes the new geometry after this: it is looked at once Qt has.
+    QTimer::singleShot(0, this, [this] { KeepCovering(); });
+    return;
+  }
   grab_held_ = false;
   HideChildren();
   if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
@@ -114,6 +121,17 @@ void FormWidget::ShowHiddenChildren() {
   hidden_children_.clear();
   if (focus_before_guard_) focus_before_guard_->setFocus();
   focus_before_guard_ = nullptr;
+}
+
+void FormWidget::KeepCovering() {
+  if (!grab_wanted_) return;
+  QScreen* current = screen();
+  // Covering a whole monitor for the first time, as the run's own move makes it.
+  if (!covered_screen_ && current && geometry() == current->geometry()) covered_screen_ = current;
+  if (covered_screen_ && geometry() != covered_screen_->geometry()) {
+    setGeometry(covered_screen_->geometry());
+    raise();
+  }
 }
 
 void FormWidget::RemakeNativeWindow() {

@@ -18,6 +18,7 @@
 #include "x11/x11_window_watch.h"
 
 class QKeyEvent;
+class QScreen;
 class QMouseEvent;
 
 namespace vortamis {
@@ -71,8 +72,8 @@ class FormWidget : public QWidget {
   void SetStayOnTop();
   // While the grab is wanted the window guards the screen: it shows only black (after a
   // while with a line saying why) until it holds the keyboard and the pointer, and when it
-  // is unmapped, moved into another window, destroyed or loses the grab it covers the
-  // screen again and retakes it.
+  // is unmapped, moved, resized, moved into another window, destroyed or loses the grab it
+  // covers the screen again and retakes it.
   void SetInputGrab(bool grab);
   bool InputGrabHeld() const { return grab_held_; }
 
@@ -95,6 +96,8 @@ class FormWidget : public QWidget {
   void OnWindowLoss(WindowLoss loss);
   void Recover();
   void RemakeNativeWindow();
+  // Once the window has covered a monitor, it goes on covering it whoever moves it.
+  void KeepCovering();
   void HideChildren();
   void ShowHiddenChildren();
   void PaintGuard(QPainter& painter, const QRect& area);
@@ -125,6 +128,7 @@ class FormWidget : public QWidget {
   bool recovery_queued_ = false;
   bool native_window_lost_ = false;
   bool reparented_ = false;
+  QPointer<QScreen> covered_screen_;
   std::unique_ptr<X11WindowWatch> watch_;
   static constexpr int kGrabRetry_ms = 100;
   // The password prompt, hidden while guarding, and the field that had the focus.

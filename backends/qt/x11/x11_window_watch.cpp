@@ -35,6 +35,11 @@ bool X11WindowWatch::nativeEventFilter(const QByteArray& type, void* message, qi
       if (destroy->window == ours) report_(WindowLoss::kDestroyed);
       break;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      if (configure->window == ours) report_(WindowLoss::kConfigured);
+      break;
+    }
     case XCB_REPARENT_NOTIFY: {
       const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
       if (reparent->window == ours && !X11IsRootWindow(reparent->parent)) {

@@ -13,6 +13,7 @@ enum class WindowLoss {
   kDestroyed,  // the X window is gone
   kUngrabbed,  // the keyboard or pointer grab on it ended
   kReparented, // moved into another window, where it may be hidden
+  kConfigured, // moved or resized, perhaps by another client
 };
 
 // Tells at once when a window that holds the screen and the input loses either: it reads
