@@ -33,7 +33,7 @@ void FormWidget::SetInputGrab(bool grab) {
   grab_refused_.invalidate();
   if (grab_wanted_) {
     watch_ = std::make_unique<X11WindowWatch>(static_cast<WindowHandle>(winId()),
-                                              [this](WindowLoss loss) { OnWindowLoss(loss); });
+                                              [this](WindowChange change) { OnWindowChange(change); });
     TryGrab();
     return;
   }
@@ -71,18 +71,18 @@ void FormWidget::TryGrab() {
   grab_retry_.start();
 }
 
-void FormWidget::OnWindowLoss(WindowLoss loss) {
+void FormWidget::OnWindowChange(WindowChange change) {
   if (!grab_wanted_) return;
-  if (loss == WindowLoss::kConfigured) {
+  if (change == WindowChange::kConfigured) {
     // Qt takes the new geometry after this: it is looked at once Qt has.
     QTimer::singleShot(0, this, [this] { KeepCovering(); });
     return;
   }
   grab_held_ = false;
   HideChildren();
-  if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
-  if (loss == WindowLoss::kReparented) reparented_ = true;
-  // Acted on once Qt has finished with the event that told of the loss.
+  if (change == WindowChange::kDestroyed) native_window_lost_ = true;
+  if (change == WindowChange::kReparented) reparented_ = true;
+  // Acted on once Qt has finished with the event that told of the change.
   if (recovery_queued_) return;
   recovery_queued_ = true;
   QTimer::singleShot(0, this, [this] { Recover(); });

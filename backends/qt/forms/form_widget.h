@@ -93,7 +93,7 @@ class FormWidget : public QWidget {
   // The guard (form_guard.cpp). Covering the screen black because the grab is wanted but
   // not held.
   bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
-  void OnWindowLoss(WindowLoss loss);
+  void OnWindowChange(WindowChange change);
   void Recover();
   void RemakeNativeWindow();
   // Once the window has covered a monitor, it goes on covering it whoever moves it.
