@@ -3,6 +3,8 @@
 #   unmapped        another client unmaps the saver window
 #   minimised       a window manager is asked to iconify it, and to hide it
 #   destroyed       another client destroys the saver window
+#   reparented      another client moves the saver window into an unmapped window of its own
+#   resized         another client shrinks the saver window and moves it aside
 #   grab_elsewhere  another client holds the keyboard and the pointer when the saver starts
 #   grab_stolen     with the prompt open, another client unmaps the window and takes the
 #                   grab before the saver can retake it
@@ -75,6 +77,25 @@ case $CASE in
     start_saver
     "$PREVIEW_HOST" destroy "$(saver_window)" || fail "the window could not be destroyed"
     expect_locked_again destroyed
+    ;;
+  reparented)
+    set_password "$password"
+    start_saver
+    start "$PREVIEW_HOST" create 100 100
+    wait_until 10 window_exists "Preview Host" || fail "no host window"
+    host=$(xwininfo -root -children | awk '/"Preview Host"/ {print $1}')
+    xdotool windowunmap "$host"
+    xdotool windowreparent "$(saver_window)" "$host"
+    expect_locked_again "moved into a hidden window"
+    ;;
+  resized)
+    set_password "$password"
+    start_saver
+    xdotool windowsize "$(saver_window)" 200 200
+    xdotool windowmove "$(saver_window)" 500 500
+    covers_screen() { xwininfo -id "$(saver_window)" | grep -q -- "-geometry 1920x1080+0+0"; }
+    wait_until 10 covers_screen || fail "the saver window no longer covers the screen"
+    expect_locked_again "resized"
     ;;
   grab_elsewhere)
     set_password "$password"

@@ -30,8 +30,8 @@ class CoverWidget : public QWidget {
     X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
     // Unmapped by another client, it comes back at once.
     watch_ = std::make_unique<X11WindowWatch>(
-        static_cast<WindowHandle>(winId()), [this](WindowLoss loss) {
-          if (loss != WindowLoss::kUnmapped) return;
+        static_cast<WindowHandle>(winId()), [this](WindowChange change) {
+          if (change != WindowChange::kUnmapped) return;
           QTimer::singleShot(0, this,
                              [this] { X11MapRaised(static_cast<WindowHandle>(winId())); });
         });

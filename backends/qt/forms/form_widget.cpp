@@ -1,6 +1,5 @@
 #include "forms/form_widget.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -23,9 +22,6 @@
 namespace vortamis {
 namespace {
 
-constexpr int kGrabRetryMs = 100;
-// How long the guard stays plain black before it says that another program holds the input.
-constexpr int kGrabNoticeAfter_ms = 3000;
 // Posted when the window has shown: the pointer's position then is the first mouse move.
 constexpr QEvent::Type kPointerShown = static_cast<QEvent::Type>(QEvent::User + 17);
 
@@ -50,7 +46,7 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEve
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
   grab_retry_.setSingleShot(true);
-  grab_retry_.setInterval(kGrabRetryMs);
+  grab_retry_.setInterval(kGrabRetry_ms);
   connect(&grab_retry_, &QTimer::timeout, this, [this] { TryGrab(); });
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -279,18 +275,9 @@ void FormWidget::PaintUnexposed(const QRect& area) {
   if (box.isEmpty()) return;
   QImage pixels(box.size(), QImage::Format_RGB32);
   render(&pixels, QPoint(), QRegion(box), QWidget::DrawChildren);
-  X11PutPixels(static_cast<WindowHandle>(winId()), reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
-               pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()), box.x(),
-               box.y());
-}
-
-void FormWidget::PaintGuard(QPainter& painter, const QRect& area) {
-  painter.fillRect(area, Qt::black);
-  if (!notice_shown_) return;
-  painter.setPen(Qt::white);
-  painter.drawText(rect(), Qt::AlignCenter,
-                   "Another program holds the keyboard: the screen is not locked until it "
-                   "lets go.");
+  X11PutPixels(static_cast<WindowHandle>(winId()),
+               reinterpret_cast<const std::uint32_t*>(pixels.constBits()), pixels.width(),
+               pixels.height(), static_cast<int>(pixels.bytesPerLine()), box.x(), box.y());
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
@@ -356,107 +343,6 @@ void FormWidget::SetStayOnTop() {
     winId();
   }
   ApplyWindowStates();
-}
-
-void FormWidget::SetInputGrab(bool grab) {
-  const bool was_wanted = grab_wanted_;
-  grab_wanted_ = grab && !embedded_;
-  grab_held_ = false;
-  notice_shown_ = false;
-  grab_refused_.invalidate();
-  if (grab_wanted_) {
-    watch_ = std::make_unique<X11WindowWatch>(static_cast<WindowHandle>(winId()),
-                                              [this](WindowLoss loss) { OnWindowLoss(loss); });
-    TryGrab();
-    return;
-  }
-  watch_.reset();
-  grab_retry_.stop();
-  if (QWindow* window = windowHandle()) {
-    window->setKeyboardGrabEnabled(false);
-    window->setMouseGrabEnabled(false);
-  }
-  if (was_wanted) update();
-}
-
-void FormWidget::TryGrab() {
-  if (!grab_wanted_ || grab_held_) return;
-  QWindow* window = windowHandle();
-  if (!window || !isVisible()) return;  // taken when the window is shown
-  if (!grab_refused_.isValid()) grab_refused_.start();
-  // The window's grab only: a widget grab would route every key to this widget, and the
-  // password prompt inside the window must get its keys without the grab moving.
-  // The server refuses a grab until the window is mapped, or while another client holds
-  // one: try again shortly.
-  if (window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true)) {
-    grab_held_ = true;
-    notice_shown_ = false;
-    grab_refused_.invalidate();
-    ShowHiddenChildren();
-    update();  // the scene may show now
-    return;
-  }
-  if (!notice_shown_ && grab_refused_.elapsed() >= kGrabNoticeAfter_ms) {
-    notice_shown_ = true;
-    update();
-  }
-  grab_retry_.start();
-}
-
-void FormWidget::OnWindowLoss(WindowLoss loss) {
-  if (!grab_wanted_) return;
-  grab_held_ = false;
-  HideChildren();
-  if (loss == WindowLoss::kDestroyed) native_window_lost_ = true;
-  // Acted on once Qt has finished with the event that told of the loss.
-  if (recovery_queued_) return;
-  recovery_queued_ = true;
-  QTimer::singleShot(0, this, [this] { Recover(); });
-}
-
-void FormWidget::Recover() {
-  recovery_queued_ = false;
-  if (!grab_wanted_) return;
-  if (native_window_lost_) {
-    RemakeNativeWindow();
-  } else {
-    X11MapRaised(static_cast<WindowHandle>(winId()));
-  }
-  update();
-  TryGrab();
-}
-
-void FormWidget::HideChildren() {
-  // What the user types may go to another client now: nothing that asks for it shows.
-  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
-    focus_before_guard_ = focus;
-  }
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow() || !child->isVisible()) continue;
-    hidden_children_.emplace_back(child);
-    child->hide();
-  }
-}
-
-void FormWidget::ShowHiddenChildren() {
-  for (const QPointer<QWidget>& child : hidden_children_) {
-    if (child) child->show();
-  }
-  hidden_children_.clear();
-  if (focus_before_guard_) focus_before_guard_->setFocus();
-  focus_before_guard_ = nullptr;
-}
-
-void FormWidget::RemakeNativeWindow() {
-  native_window_lost_ = false;
-  // Qt still holds the id of the X window that is gone; the widget gets a new one.
-  hide();
-  destroy(true, true);
-  create();
-  if (watch_) watch_->Watch(static_cast<WindowHandle>(winId()));
-  show();
-  raise();
-  activateWindow();
 }
 
 }  // namespace vortamis

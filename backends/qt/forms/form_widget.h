@@ -18,6 +18,7 @@
 #include "x11/x11_window_watch.h"
 
 class QKeyEvent;
+class QScreen;
 class QMouseEvent;
 
 namespace vortamis {
@@ -71,7 +72,8 @@ class FormWidget : public QWidget {
   void SetStayOnTop();
   // While the grab is wanted the window guards the screen: it shows only black (after a
   // while with a line saying why) until it holds the keyboard and the pointer, and when it
-  // is unmapped, destroyed or loses the grab it covers the screen again and retakes it.
+  // is unmapped, moved, resized, moved into another window, destroyed or loses the grab it
+  // covers the screen again and retakes it.
   void SetInputGrab(bool grab);
   bool InputGrabHeld() const { return grab_held_; }
 
@@ -88,11 +90,14 @@ class FormWidget : public QWidget {
   void DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position);
   void DeliverPointerPosition();
   void TryGrab();
-  // Covering the screen black because the grab is wanted but not held.
+  // The guard (form_guard.cpp). Covering the screen black because the grab is wanted but
+  // not held.
   bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
-  void OnWindowLoss(WindowLoss loss);
+  void OnWindowChange(WindowChange change);
   void Recover();
   void RemakeNativeWindow();
+  // Once the window has covered a monitor, it goes on covering it whoever moves it.
+  void KeepCovering();
   void HideChildren();
   void ShowHiddenChildren();
   void PaintGuard(QPainter& painter, const QRect& area);
@@ -122,7 +127,10 @@ class FormWidget : public QWidget {
   bool pointer_position_due_ = false;
   bool recovery_queued_ = false;
   bool native_window_lost_ = false;
+  bool reparented_ = false;
+  QPointer<QScreen> covered_screen_;
   std::unique_ptr<X11WindowWatch> watch_;
+  static constexpr int kGrabRetry_ms = 100;
   // The password prompt, hidden while guarding, and the field that had the focus.
   std::vector<QPointer<QWidget>> hidden_children_;
   QPointer<QWidget> focus_before_guard_;

@@ -190,6 +190,29 @@ void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, i
   XSync(display, False);
 }
 
+bool X11IsRootWindow(WindowHandle window) {
+  Display* display = XDisplay();
+  if (!display) return false;
+  for (int screen = 0; screen < ScreenCount(display); ++screen) {
+    if (RootWindow(display, screen) == static_cast<Window>(window)) return true;
+  }
+  return false;
+}
+
+void X11ReparentToRoot(WindowHandle window) {
+  Display* display = XDisplay();
+  if (!display || window == 0) return;
+  const auto target = static_cast<Window>(window);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, target, &attributes) == 0) return;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, target, attributes.root, 0, 0, &x, &y, &child);
+  XReparentWindow(display, target, attributes.root, x, y);
+  XFlush(display);
+}
+
 void X11MapRaised(WindowHandle window) {
   Display* display = XDisplay();
   if (!display || window == 0) return;

@@ -30,8 +30,13 @@ void X11Sync();
 void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, int height,
                   int stride_bytes, int x, int y);
 
+// True for the root window of any screen of the display.
+bool X11IsRootWindow(WindowHandle window);
+
 // Maps one of our windows again and puts it above every other. For a window that no
 // window manager manages, this takes effect at once.
 void X11MapRaised(WindowHandle window);
+// Makes one of our windows a top-level window again, where it was on its screen.
+void X11ReparentToRoot(WindowHandle window);
 
 }  // namespace vortamis
