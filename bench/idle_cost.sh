@@ -15,6 +15,7 @@
 # PulseAudio server's null sink. FluidR3 GM comes with the package fluid-soundfont-gm,
 # which also makes itself the system's default SoundFont (update-alternatives chooses).
 set -euo pipefail
+"$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=10
 soundfont=""

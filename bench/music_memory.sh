@@ -8,6 +8,7 @@
 # Needs pulseaudio (the sound server); the CLI column needs fluidsynth. The program takes
 # FluidSynth's default SoundFont, so each other SoundFont is bound over it in a mount
 # namespace of the run's own (unshare).
+"$(dirname "$0")/../scripts/install-deps.sh" bench
 VORTAMIS=$(realpath "$1")
 window_s=${2:-6}
 source "$(dirname "$0")/../tests/e2e/xsession.sh"
