@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "display/picture_scaler.h"
+
 namespace vortamis {
 namespace {
 
@@ -60,6 +64,38 @@ TEST(PictureFit, RepaintedAreaCoversEveryScaledPixel) {
     EXPECT_EQ(missed, 0) << rect.x() << "," << rect.y() << " " << rect.width() << "x"
                          << rect.height();
     EXPECT_TRUE(fit.Target().contains(repainted));
+  }
+}
+
+// The window pixels that show a rectangle, found from what the scaler really draws: each
+// picture pixel has a colour of its own.
+TEST(PictureFit, ExactAreaIsWhatTheScalerDrawsFromTheRectangle) {
+  QImage picture(kPicture, QImage::Format_RGB32);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, static_cast<QRgb>(y * 640 + x));
+  }
+  const QSize windows[] = {{1920, 1080}, {1366, 768}, {800, 600}, {640, 480}, {1280, 1024}};
+  const QRect rects[] = {{0, 0, 640, 480}, {0, 0, 1, 1}, {639, 479, 1, 1}, {230, 350, 141, 101},
+                         {55, 450, 585, 30}, {3, 7, 5, 2}, {317, 0, 1, 480}};
+  for (const QSize& window : windows) {
+    const PictureFit fit(kPicture, window);
+    const QRect target = fit.Target();
+    QImage scaled(target.size(), QImage::Format_RGB32);
+    PictureScaler().ScaleInto(picture, target.size(), QRect(QPoint(0, 0), target.size()), scaled,
+                              QPoint(0, 0));
+    for (const QRect& rect : rects) {
+      const QRect exact = fit.PictureToWindowExactly(rect);
+      int wrong = 0;
+      for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+          const auto index = static_cast<int>(scaled.pixel(x, y) & 0xFFFFFF);
+          const bool from_rect = rect.contains(index % 640, index / 640);
+          if (from_rect != exact.contains(target.x() + x, target.y() + y)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << window.width() << "x" << window.height() << ": " << rect.x() << ","
+                          << rect.y() << " " << rect.width() << "x" << rect.height();
+    }
   }
 }
 

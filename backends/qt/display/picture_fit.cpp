@@ -43,4 +43,22 @@ QRect PictureFit::PictureToWindow(const QRect& picture_rect) const {
   return QRect(QPoint(left - 1, top - 1), QPoint(right, bottom)).intersected(target_);
 }
 
+QRect PictureFit::PictureToWindowExactly(const QRect& picture_rect) const {
+  if (target_.isEmpty() || picture_rect.isEmpty()) return {};
+  // Window pixel i shows picture pixel (2i + 1) * picture / (2 * target), as the scaler
+  // samples at pixel centres; the first i that reaches picture pixel `a`:
+  const auto first = [](qint64 a, qint64 target, qint64 picture) {
+    const qint64 n = 2 * a * target - picture;
+    return static_cast<int>(n <= 0 ? 0 : (n + 2 * picture - 1) / (2 * picture));
+  };
+  const qint64 pw = picture_.width();
+  const qint64 ph = picture_.height();
+  const int left = first(picture_rect.left(), target_.width(), pw);
+  const int right = first(picture_rect.x() + qint64{picture_rect.width()}, target_.width(), pw);
+  const int top = first(picture_rect.top(), target_.height(), ph);
+  const int bottom = first(picture_rect.y() + qint64{picture_rect.height()}, target_.height(), ph);
+  return QRect(target_.x() + left, target_.y() + top, right - left, bottom - top)
+      .intersected(target_);
+}
+
 }  // namespace vortamis

@@ -19,6 +19,8 @@ class PictureFit {
   // The window pixels that show `picture_rect`, with a pixel to spare on every side for
   // the rounding of the scaled edges.
   QRect PictureToWindow(const QRect& picture_rect) const;
+  // Exactly the window pixels that the scaling takes from `picture_rect`, no more.
+  QRect PictureToWindowExactly(const QRect& picture_rect) const;
 
  private:
   QSize picture_;

@@ -96,19 +96,22 @@ void QtDisplay::RestoreMode() {
 void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
   if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
-  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
-  if (!exclusive_ || !mode_set_) return;
-  if (!x_picture_) {
+  if (!x_picture_ || !exclusive_ || !mode_set_) {
+    for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
+    if (!exclusive_ || !mode_set_) return;
     exclusive_->RepaintPicture(changed);
     X11Flush();
     return;
   }
+  std::vector<QRect> strips;
+  for (const RECT& rect : changed) {
+    std::vector<QRect> more = converter_.CopyChanged(frame, picture_, rect);
+    strips.insert(strips.end(), more.begin(), more.end());
+  }
   if (PlaceXPicture()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
-  for (const RECT& rect : changed) {
-    x_picture_->Show(fit.PictureToWindow(
-        QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top)));
-  }
+  for (const QRect& strip : strips) x_picture_->Show(fit.PictureToWindowExactly(strip));
+  x_picture_->Flush();
 }
 
 void QtDisplay::StartXPicture() {
@@ -147,6 +150,7 @@ bool QtDisplay::PlaceXPicture() {
   if (size == x_picture_->ParentSize()) return false;
   x_picture_->Place(size, PictureFit(picture_.size(), size).Target());
   x_picture_->Show(x_picture_->Target());
+  x_picture_->Flush();
   return true;
 }
 

@@ -134,8 +134,9 @@ void X11PictureWindow::Show(const QRect& area) {
                   depth_, static_cast<std::uint32_t>(row_bytes * rows),
                   reinterpret_cast<const std::uint8_t*>(rows_.data()));
   }
-  xcb_flush(connection);
 }
+
+void X11PictureWindow::Flush() { xcb_flush(Connection(connection_)); }
 
 bool X11PictureWindow::TakeExpose(const void* xcb_event) {
   const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
@@ -143,6 +144,7 @@ bool X11PictureWindow::TakeExpose(const void* xcb_event) {
   const auto* expose = static_cast<const xcb_expose_event_t*>(xcb_event);
   if (expose->window != window_ || window_ == 0) return false;
   Show(QRect(expose->x, expose->y, expose->width, expose->height).translated(target_.topLeft()));
+  Flush();
   return true;
 }
 

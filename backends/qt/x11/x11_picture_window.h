@@ -31,8 +31,9 @@ class X11PictureWindow {
   void Place(QSize parent_size, const QRect& target);
   QSize ParentSize() const { return parent_size_; }
   const QRect& Target() const { return target_; }
-  // Sends these parent pixels of the picture scaled to the target.
+  // Queues these parent pixels of the picture scaled to the target; Flush sends them.
   void Show(const QRect& area);
+  void Flush();
   // Called for every X event; true when it was this window's expose, now repainted.
   bool TakeExpose(const void* xcb_event);
   // The parent window is gone, and this one with it: nothing is left to release.
