@@ -50,6 +50,7 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
   }
   if (exclusive_ && exclusive_ != widget) {
     child_watch_.reset();
+    exclusive_->SetGuardListener(nullptr);
     StopXPicture();
     exclusive_->ShowPicture(nullptr);
     covers_.Uncover();
@@ -88,6 +89,7 @@ void QtDisplay::RestoreMode() {
   StopXPicture();
   covers_.Uncover();
   if (exclusive_) {
+    exclusive_->SetGuardListener(nullptr);
     exclusive_->ShowPicture(nullptr);
     if (exclusive_->isFullScreen()) exclusive_->showNormal();
   }
@@ -128,7 +130,9 @@ void QtDisplay::StartXPicture() {
       }
     });
   }
-  if (x_picture_ || widgets_over_picture_ > 0) return;
+  exclusive_->SetGuardListener([this](bool window_lost) { FollowGuard(window_lost); });
+  // While the window guards the screen it shows only black, painted by Qt.
+  if (x_picture_ || widgets_over_picture_ > 0 || exclusive_->Guarding()) return;
   x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_);
   if (!x_picture_) return;
   // Qt paints nothing of the window while the picture is shown this way, so it keeps no
@@ -141,7 +145,19 @@ void QtDisplay::StopXPicture() {
   if (!x_picture_) return;
   if (!exclusive_) x_picture_->Forget();
   x_picture_.reset();
-  if (exclusive_) exclusive_->setUpdatesEnabled(true);
+  if (exclusive_) {
+    exclusive_->setUpdatesEnabled(true);
+    exclusive_->update();
+  }
+}
+
+void QtDisplay::FollowGuard(bool window_lost) {
+  if (window_lost && x_picture_) x_picture_->Forget();  // went with its parent
+  if (window_lost || exclusive_->Guarding()) {
+    StopXPicture();
+  } else if (mode_set_) {
+    StartXPicture();
+  }
 }
 
 bool QtDisplay::PlaceXPicture() {

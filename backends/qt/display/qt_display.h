@@ -20,6 +20,11 @@ namespace vortamis {
 class QtDisplay : public SoftwareDisplay {
  public:
   explicit QtDisplay(FormWindows& windows) : windows_(windows) {}
+  ~QtDisplay() override {
+    if (exclusive_) exclusive_->SetGuardListener(nullptr);
+  }
+  QtDisplay(const QtDisplay&) = delete;
+  QtDisplay& operator=(const QtDisplay&) = delete;
 
   void SetExclusiveWindow(WindowHandle window) override;
   void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
@@ -39,6 +44,8 @@ class QtDisplay : public SoftwareDisplay {
   // The picture in an X window of its own where the server allows, else painted by Qt.
   void StartXPicture();
   void StopXPicture();
+  // The window began or ended guarding the screen, or lost its native window.
+  void FollowGuard(bool window_lost);
   // Follows the window's size; true when the X picture was placed anew and shown whole.
   bool PlaceXPicture();
   // Runs the event loop until `wake`; true when an event came first.

@@ -34,6 +34,7 @@ void FormWidget::SetInputGrab(bool grab) {
   if (grab_wanted_) {
     watch_ = std::make_unique<X11WindowWatch>(static_cast<WindowHandle>(winId()),
                                               [this](WindowChange change) { OnWindowChange(change); });
+    TellGuardListener();
     TryGrab();
     return;
   }
@@ -45,6 +46,7 @@ void FormWidget::SetInputGrab(bool grab) {
     window->setMouseGrabEnabled(false);
   }
   if (was_wanted) update();
+  TellGuardListener();
 }
 
 void FormWidget::TryGrab() {
@@ -62,6 +64,7 @@ void FormWidget::TryGrab() {
     grab_refused_.invalidate();
     ShowHiddenChildren();
     update();  // the scene may show now
+    TellGuardListener();
     return;
   }
   if (!notice_shown_ && grab_refused_.elapsed() >= kGrabNoticeAfter_ms) {
@@ -81,6 +84,8 @@ void FormWidget::OnWindowChange(WindowChange change) {
   grab_held_ = false;
   HideChildren();
   if (change == WindowChange::kDestroyed) native_window_lost_ = true;
+  TellGuardListener(change == WindowChange::kDestroyed);
+  update();
   if (change == WindowChange::kReparented) reparented_ = true;
   // Acted on once Qt has finished with the event that told of the change.
   if (recovery_queued_) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -76,6 +78,14 @@ class FormWidget : public QWidget {
   // covers the screen again and retakes it.
   void SetInputGrab(bool grab);
   bool InputGrabHeld() const { return grab_held_; }
+  // Covering the screen black because the grab is wanted but not held.
+  bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
+  // Told when Guarding() may have changed, and (`window_lost`) when the native window is
+  // gone, with every X window inside it, before a new one replaces it: what draws into
+  // the window past Qt must follow.
+  void SetGuardListener(std::function<void(bool window_lost)> listener) {
+    guard_listener_ = std::move(listener);
+  }
 
  protected:
   bool event(QEvent* event) override;
@@ -90,9 +100,10 @@ class FormWidget : public QWidget {
   void DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position);
   void DeliverPointerPosition();
   void TryGrab();
-  // The guard (form_guard.cpp). Covering the screen black because the grab is wanted but
-  // not held.
-  bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
+  // The guard (form_guard.cpp).
+  void TellGuardListener(bool window_lost = false) {
+    if (guard_listener_) guard_listener_(window_lost);
+  }
   void OnWindowChange(WindowChange change);
   void Recover();
   void RemakeNativeWindow();
@@ -134,6 +145,7 @@ class FormWidget : public QWidget {
   // The password prompt, hidden while guarding, and the field that had the focus.
   std::vector<QPointer<QWidget>> hidden_children_;
   QPointer<QWidget> focus_before_guard_;
+  std::function<void(bool)> guard_listener_;
 };
 
 }  // namespace vortamis
