@@ -66,8 +66,8 @@ measure() {
 }
 
 export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME"
-settings="$XDG_CONFIG_HOME/Vortamis Screen Saver.conf"
+mkdir -p "$XDG_CONFIG_HOME/vortamis"
+settings="$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
 
 # Six quarter notes at 120 beats a minute: 3 s.
 tune="$work_dir/tune.mid"
@@ -105,6 +105,12 @@ start_saver() {
     "$VORTAMIS" /s
 }
 
+threads() { ls "/proc/$1/task" | wc -l; }
+threads_at_most() { [ "$(threads "$1")" -le "$2" ]; }
+quiet_threads=""
+
+# After the tune the window starts once the audio output's threads have gone (the saver
+# stops the output when the last note has died away), so that none ends inside it.
 run_saver_case() {
   local name=$1 settle_s=$2
   start_saver
@@ -115,6 +121,11 @@ run_saver_case() {
   saver_pid=$(pgrep -n -P "$pid" vortamis || echo "$pid")
   [ "$(readlink "/proc/$saver_pid/exe")" = "$VORTAMIS" ] || saver_pid=$pid
   sleep "$settle_s"
+  if [ -z "$quiet_threads" ]; then
+    quiet_threads=$(threads "$saver_pid")
+  elif ! wait_until 30 threads_at_most "$saver_pid" "$quiet_threads"; then
+    echo "the audio output of '$name' did not stop: measured while it runs" >&2
+  fi
   measure "$name" "$saver_pid"
   kill "$saver_pid"
   wait "$pid" 2>/dev/null || true
