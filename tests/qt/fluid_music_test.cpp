@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <dlfcn.h>
+
 #include "music/fluid_music.h"
 #include "platform/error.h"
 #include "tiny_midi.h"
@@ -211,6 +213,42 @@ TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
   }
 }
 
+// Without FluidSynth the run has no sound, as without a device: a library that is not
+// there, and one that is there but is not FluidSynth.
+TEST_F(FluidMusicTest, NoSoundDeviceWithoutFluidSynth) {
+  for (const char* library : {"libvortamis-no-such-library.so.1", "libm.so.6"}) {
+    SCOPED_TRACE(library);
+    FluidOutput output = Offline();
+    output.library = library;
+    FluidMusic music(output);
+    try {
+      music.DirectSoundCreate("");
+      ADD_FAILURE() << "a sound device without FluidSynth";
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(error.Number(), static_cast<std::int32_t>(0x88780078u)) << "DSERR_NODRIVER";
+    }
+    EXPECT_THROW(music.DirectMusicPerformanceCreate(), PlatformError);
+  }
+}
+
+// A run that never sets up its music never maps FluidSynth; the first object that needs it
+// loads it.
+TEST_F(FluidMusicTest, FluidSynthIsLoadedOnlyWhenTheMusicIsSetUp) {
+  const auto loaded = [] {
+    void* handle = dlopen(VORTAMIS_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+  };
+  if (loaded()) GTEST_SKIP() << "loaded by an earlier test of this process";
+  FluidMusic music;
+  auto loader = music.DirectMusicLoaderCreate();
+  EXPECT_NO_THROW(loader->LoadSegment(Write("tune.mid", TinyTune())));
+  EXPECT_FALSE(loaded());
+  FluidMusic offline(Offline());
+  auto performance = offline.DirectMusicPerformanceCreate();
+  EXPECT_TRUE(loaded());
+}
+
 // Samples of a raw stereo 16-bit file that a file driver wrote.
 std::vector<std::int16_t> ReadSamples(const std::filesystem::path& raw) {
   std::ifstream in(raw, std::ios::binary);
@@ -229,17 +267,33 @@ std::vector<std::int32_t> BlockPeaks(const std::vector<std::int16_t>& samples, s
   return peaks;
 }
 
+// A file driver's output: raw stereo 16-bit samples.
+FluidOutput RawFile(const std::filesystem::path& raw) {
+  FluidOutput output;
+  output.drivers = {"file"};
+  output.settings = {{"audio.file.name", raw.string()}, {"audio.file.type", "raw"},
+                     {"audio.file.format", "s16"}};
+  return output;
+}
+
+// Looks on while the driver plays, until the output stops by itself (20 s at most); the
+// most voices seen sounding together.
+int WatchUntilTheOutputStops(const FluidPerformance& performance) {
+  int max_voices = 0;
+  for (int poll = 0; poll < 1000 && performance.Rendering(); ++poll) {
+    max_voices = std::max(max_voices, performance.ActiveVoices());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return max_voices;
+}
+
 // Through a real driver: FluidSynth's threads play the tune into a file while this thread
 // only looks on. Once the tune is over and no voice sounds, the driver stops and nothing
 // renders; what it rendered holds the whole tune once, its last note's release and the
 // reverb's tail included.
 TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAway) {
   const auto raw = folder.Path() / "out.raw";
-  FluidOutput output;
-  output.drivers = {"file"};
-  output.settings = {{"audio.file.name", raw.string()}, {"audio.file.type", "raw"},
-                     {"audio.file.format", "s16"}};
-  FluidMusic music(output);
+  FluidMusic music(RawFile(raw));
   auto loader = music.DirectMusicLoaderCreate();
   auto created = music.DirectMusicPerformanceCreate();
   auto& performance = dynamic_cast<FluidPerformance&>(*created);
@@ -249,11 +303,7 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
   auto state = performance.PlaySegment(*segment, 0, 0);
   const auto& playing = dynamic_cast<const FluidSegmentState&>(*state);
 
-  int max_voices = 0;
-  for (int poll = 0; poll < 1000 && performance.Rendering(); ++poll) {
-    max_voices = std::max(max_voices, performance.ActiveVoices());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const int max_voices = WatchUntilTheOutputStops(performance);
   ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
   EXPECT_EQ(max_voices, 3) << "the three notes were seen sounding together";
   EXPECT_EQ(performance.ActiveVoices(), 0);
@@ -281,10 +331,7 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
 // order (segment state, segment, performance) while the driver's thread renders a busy
 // tune. Each teardown must stop the driver before it frees what the driver reads.
 TEST_F(FluidMusicTest, RunsEndedMidTuneTearDownWhileTheDriverRenders) {
-  FluidOutput output;
-  output.drivers = {"file"};
-  output.settings = {{"audio.file.name", "/dev/null"}, {"audio.file.type", "raw"}};
-  FluidMusic music(output);
+  FluidMusic music(RawFile("/dev/null"));
   auto loader = music.DirectMusicLoaderCreate();
   const std::string tune = Write("dense.mid", DenseTune(6000));
   constexpr int kRuns = 40;

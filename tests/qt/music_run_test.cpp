@@ -45,6 +45,8 @@ TEST(MusicRun, TheSaverRunsOnWhateverTheMusicDoes) {
   FluidOutput no_device;
   no_device.drivers = {"alsa"};
   no_device.settings = {{"audio.alsa.device", "vortamis-no-such-device"}};
+  FluidOutput no_fluidsynth = offline;
+  no_fluidsynth.library = "libvortamis-no-such-library.so.1";
   const struct {
     const char* what;
     FluidOutput output;
@@ -54,6 +56,7 @@ TEST(MusicRun, TheSaverRunsOnWhateverTheMusicDoes) {
     bool playing;
   } cases[] = {
       {"no sound device", no_device, tune, {"Initializing Sounds..."}, false, false},
+      {"no FluidSynth", no_fluidsynth, tune, {"Initializing Sounds..."}, false, false},
       {"a tune in a folder outside ASCII", offline, tune,
        {"Initializing Sounds...", "Loading Music File...", tune}, true, true},
       {"a broken file", offline, broken,

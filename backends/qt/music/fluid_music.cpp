@@ -1,8 +1,5 @@
 #include "music/fluid_music.h"
 
-#include <alsa/asoundlib.h>
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "music/fluid_library.h"
 #include "platform/error.h"
 #include "standard_midi_file.h"
 
@@ -33,39 +31,38 @@ constexpr std::int32_t kMaxChannels = 256;
 constexpr std::chrono::milliseconds kWatchPeriod{250};
 constexpr std::chrono::milliseconds kReverbTail{1000};
 
-// Nothing is logged: the run goes on silent, whatever the sound system says.
-void DiscardLog(int, const char*, void*) {}
-void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void Quieten(void* owner) {
-  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-    fluid_set_log_function(level, DiscardLog, owner);
-  }
-  snd_lib_error_set_handler(DiscardAlsaError);
+std::shared_ptr<const FluidLibrary> LoadFluidSynth(const FluidOutput& output) {
+  auto library =
+      std::make_shared<const FluidLibrary>(output.library.empty() ? VORTAMIS_FLUIDSYNTH_SONAME : output.library);
+  // Without the synthesizer there is no sound, as without a device.
+  if (!library->Loaded()) throw PlatformError(kNoDriver, "No sound device: FluidSynth is missing");
+  return library;
 }
 
 struct Settings {
-  fluid_settings_t* settings = new_fluid_settings();
-  Settings() {
+  const FluidLibrary& fluid;
+  fluid_settings_t* settings = fluid.new_fluid_settings();
+  explicit Settings(const FluidLibrary& library) : fluid(library) {
     if (!settings) throw PlatformError(kCannotCreate, "Cannot create the synthesizer's settings");
   }
-  ~Settings() { delete_fluid_settings(settings); }
+  ~Settings() { fluid.delete_fluid_settings(settings); }
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
   fluid_settings_t* Release() { return std::exchange(settings, nullptr); }
 };
 
-void Apply(fluid_settings_t* settings, const std::string& name, const std::string& value) {
+void Apply(const FluidLibrary& fluid, fluid_settings_t* settings, const std::string& name,
+           const std::string& value) {
   int status = FLUID_FAILED;
-  switch (fluid_settings_get_type(settings, name.c_str())) {
+  switch (fluid.fluid_settings_get_type(settings, name.c_str())) {
     case FLUID_INT_TYPE:
-      status = fluid_settings_setint(settings, name.c_str(), std::atoi(value.c_str()));
+      status = fluid.fluid_settings_setint(settings, name.c_str(), std::atoi(value.c_str()));
       break;
     case FLUID_NUM_TYPE:
-      status = fluid_settings_setnum(settings, name.c_str(), std::atof(value.c_str()));
+      status = fluid.fluid_settings_setnum(settings, name.c_str(), std::atof(value.c_str()));
       break;
     case FLUID_STR_TYPE:
-      status = fluid_settings_setstr(settings, name.c_str(), value.c_str());
+      status = fluid.fluid_settings_setstr(settings, name.c_str(), value.c_str());
       break;
     default:
       break;
@@ -76,24 +73,34 @@ void Apply(fluid_settings_t* settings, const std::string& name, const std::strin
 // What playing one tune needs, and no more: the rendering on the driver's one thread, only
 // the samples of the instruments the tune selects in memory (where this FluidSynth can load
 // them on demand), and no reset when the tune ends, which would cut its last release short.
-void ApplyPlayingDefaults(fluid_settings_t* settings) {
-  fluid_settings_setint(settings, "synth.cpu-cores", 1);
-  if (fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE) {
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+void ApplyPlayingDefaults(const FluidLibrary& fluid, fluid_settings_t* settings) {
+  fluid.fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  if (fluid.fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE) {
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
   }
-  fluid_settings_setint(settings, "player.reset-synth", 0);
+  fluid.fluid_settings_setint(settings, "player.reset-synth", 0);
 }
 
-void Apply(fluid_settings_t* settings, const FluidOutput& output) {
-  for (const auto& [name, value] : output.settings) Apply(settings, name, value);
+void Apply(const FluidLibrary& fluid, fluid_settings_t* settings, const FluidOutput& output) {
+  for (const auto& [name, value] : output.settings) Apply(fluid, settings, name, value);
 }
 
-// Opens the first driver of `output` that works for `synth`; null when none does.
-fluid_audio_driver_t* OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
-                                 const FluidOutput& output) {
-  for (const std::string& driver : output.drivers) {
-    if (fluid_settings_setstr(settings, "audio.driver", driver.c_str()) != FLUID_OK) continue;
-    if (fluid_audio_driver_t* opened = new_fluid_audio_driver(settings, synth)) return opened;
+// Opens the first driver of `output` that works for `synth`; null when none does. An empty
+// name is FluidSynth's default driver; a driver is tried once.
+fluid_audio_driver_t* OpenDriver(const FluidLibrary& fluid, fluid_settings_t* settings,
+                                 fluid_synth_t* synth, const FluidOutput& output) {
+  std::vector<std::string> tried;
+  for (std::string driver : output.drivers) {
+    char* default_driver = nullptr;
+    if (driver.empty() &&
+        fluid.fluid_settings_getstr_default(settings, "audio.driver", &default_driver) == FLUID_OK &&
+        default_driver) {
+      driver = default_driver;
+    }
+    if (driver.empty() || std::find(tried.begin(), tried.end(), driver) != tried.end()) continue;
+    tried.push_back(driver);
+    if (fluid.fluid_settings_setstr(settings, "audio.driver", driver.c_str()) != FLUID_OK) continue;
+    if (fluid_audio_driver_t* opened = fluid.new_fluid_audio_driver(settings, synth)) return opened;
   }
   return nullptr;
 }
@@ -129,25 +136,30 @@ class FluidLoader : public DirectMusicLoaderBackend {
 // The synthesizer and its audio output. The output's thread is the only one that renders
 // from the synthesizer and its players, so it is stopped before any of them goes.
 struct FluidEngine {
+  std::shared_ptr<const FluidLibrary> library;
+  const FluidLibrary& fluid = *library;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
 
+  explicit FluidEngine(std::shared_ptr<const FluidLibrary> loaded) : library(std::move(loaded)) {}
   ~FluidEngine() {
     StopOutput();
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (synth) fluid.delete_fluid_synth(synth);
+    if (settings) fluid.delete_fluid_settings(settings);
   }
+  FluidEngine(const FluidEngine&) = delete;
+  FluidEngine& operator=(const FluidEngine&) = delete;
 
   // False when no driver of `output` opens.
   bool OpenOutput(const FluidOutput& output) {
     const std::lock_guard lock(output_mutex);
-    if (!driver) driver = OpenDriver(settings, synth, output);
-    return driver != nullptr;
+    if (!driver && !output.rendered_by_caller) driver = OpenDriver(fluid, settings, synth, output);
+    return driver || output.rendered_by_caller;
   }
   // Returns once the driver's thread has ended; nothing renders after that.
   void StopOutput() {
     const std::lock_guard lock(output_mutex);
-    if (driver) delete_fluid_audio_driver(std::exchange(driver, nullptr));
+    if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
   }
   bool Rendering() const {
     const std::lock_guard lock(output_mutex);
@@ -163,6 +175,7 @@ struct FluidEngine {
 // player done, no voice sounding, and the reverb's tail given its time.
 struct FluidSegmentState::Player {
   FluidEngine& engine;
+  const FluidLibrary& fluid = engine.fluid;
   fluid_player_t* player = nullptr;
   std::mutex watch_mutex;
   std::condition_variable wake;
@@ -175,9 +188,9 @@ struct FluidSegmentState::Player {
     std::unique_lock lock(watch_mutex);
     std::chrono::milliseconds silent_ms{0};
     while (!wake.wait_for(lock, kWatchPeriod, [this] { return leaving; })) {
-      const bool voices = fluid_synth_get_active_voice_count(engine.synth) > 0;
+      const bool voices = fluid.fluid_synth_get_active_voice_count(engine.synth) > 0;
       silent_ms = voices ? std::chrono::milliseconds{0} : silent_ms + kWatchPeriod;
-      if (fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
+      if (fluid.fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
         engine.StopOutput();
         return;
       }
@@ -198,36 +211,36 @@ struct FluidSegmentState::Player {
     if (!player) return;
     // A player must not go while the synthesizer renders from it.
     engine.StopOutput();
-    delete_fluid_player(player);
+    fluid.delete_fluid_player(player);
   }
 };
 
 FluidOutput FluidOutput::SystemDefault() {
   FluidOutput output;
-  Settings probe;
-  char* driver = nullptr;
-  if (fluid_settings_dupstr(probe.settings, "audio.driver", &driver) == FLUID_OK && driver) {
-    output.drivers.emplace_back(driver);
-    fluid_free(driver);
-  }
-  if (std::find(output.drivers.begin(), output.drivers.end(), "pulseaudio") == output.drivers.end()) {
-    output.drivers.emplace_back("pulseaudio");
-  }
+  output.drivers = {"", "pulseaudio"};
   return output;
 }
 
-FluidMusic::FluidMusic(FluidOutput output) : output_(std::move(output)) { Quieten(this); }
+FluidMusic::FluidMusic(FluidOutput output) : output_(std::move(output)) {}
+
+FluidMusic::~FluidMusic() = default;
+
+const std::shared_ptr<const FluidLibrary>& FluidMusic::Library() {
+  if (!library_) library_ = LoadFluidSynth(output_);
+  return library_;
+}
 
 std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::string&) {
+  const FluidLibrary& fluid = *Library();
   if (!output_.rendered_by_caller) {
-    Settings probe;
-    Apply(probe.settings, output_);
-    fluid_synth_t* synth = new_fluid_synth(probe.settings);
+    Settings probe(fluid);
+    Apply(fluid, probe.settings, output_);
+    fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
     if (!synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
-    fluid_audio_driver_t* driver = OpenDriver(probe.settings, synth, output_);
+    fluid_audio_driver_t* driver = OpenDriver(fluid, probe.settings, synth, output_);
     const bool opened = driver != nullptr;
-    if (driver) delete_fluid_audio_driver(driver);
-    delete_fluid_synth(synth);
+    if (driver) fluid.delete_fluid_audio_driver(driver);
+    fluid.delete_fluid_synth(synth);
     if (!opened) throw PlatformError(kNoDriver, "No sound device");
   }
   return std::make_unique<FluidSound>();
@@ -238,10 +251,11 @@ std::unique_ptr<DirectMusicLoaderBackend> FluidMusic::DirectMusicLoaderCreate() 
 }
 
 std::unique_ptr<DirectMusicPerformanceBackend> FluidMusic::DirectMusicPerformanceCreate() {
-  return std::make_unique<FluidPerformance>(output_);
+  return std::make_unique<FluidPerformance>(Library(), output_);
 }
 
-FluidPerformance::FluidPerformance(FluidOutput output) : output_(std::move(output)) {}
+FluidPerformance::FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output)
+    : library_(std::move(library)), output_(std::move(output)) {}
 
 FluidPerformance::~FluidPerformance() = default;
 
@@ -256,19 +270,18 @@ void FluidPerformance::SetPort(std::int32_t, std::int32_t channel_groups) {
 
 FluidEngine& FluidPerformance::Engine() {
   if (engine_) return *engine_;
-  Settings settings;
-  ApplyPlayingDefaults(settings.settings);
-  Apply(settings.settings, output_);
-  if (fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) != FLUID_OK) {
+  const FluidLibrary& fluid = *library_;
+  Settings settings(fluid);
+  ApplyPlayingDefaults(fluid, settings.settings);
+  Apply(fluid, settings.settings, output_);
+  if (fluid.fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) != FLUID_OK) {
     throw PlatformError(kInvalidArgument, "Bad number of channels");
   }
-  auto engine = std::make_shared<FluidEngine>();
+  auto engine = std::make_shared<FluidEngine>(library_);
   engine->settings = settings.Release();
-  engine->synth = new_fluid_synth(engine->settings);
+  engine->synth = fluid.new_fluid_synth(engine->settings);
   if (!engine->synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
-  if (!output_.rendered_by_caller && !engine->OpenOutput(output_)) {
-    throw PlatformError(kNoDriver, "No sound device");
-  }
+  if (!engine->OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
   engine_ = std::move(engine);
   return *engine_;
 }
@@ -276,19 +289,21 @@ FluidEngine& FluidPerformance::Engine() {
 void FluidPerformance::SetMasterAutoDownload(bool on) {
   if (!on) return;
   FluidEngine& engine = Engine();
+  const FluidLibrary& fluid = *library_;
   std::string soundfont = output_.soundfont;
   if (soundfont.empty()) {
     char* configured = nullptr;
-    if (fluid_settings_dupstr(engine.settings, "synth.default-soundfont", &configured) == FLUID_OK &&
+    if (fluid.fluid_settings_dupstr(engine.settings, "synth.default-soundfont", &configured) ==
+            FLUID_OK &&
         configured) {
       soundfont = configured;
-      fluid_free(configured);
+      fluid.fluid_free(configured);
     }
   }
-  if (soundfont.empty() || !fluid_is_soundfont(soundfont.c_str())) {
+  if (soundfont.empty() || !fluid.fluid_is_soundfont(soundfont.c_str())) {
     throw PlatformError(kNoSoundFont, "No General MIDI SoundFont installed");
   }
-  if (fluid_synth_sfload(engine.synth, soundfont.c_str(), 1) == FLUID_FAILED) {
+  if (fluid.fluid_synth_sfload(engine.synth, soundfont.c_str(), 1) == FLUID_FAILED) {
     throw PlatformError(kNoSoundFont, "Cannot load the SoundFont " + soundfont);
   }
 }
@@ -298,9 +313,7 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
   const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
   if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
   // The output stops when a tune has died away; another tune opens it again.
-  if (!output_.rendered_by_caller && !Engine().OpenOutput(output_)) {
-    throw PlatformError(kNoDriver, "No sound device");
-  }
+  if (!Engine().OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
   return std::make_shared<FluidSegmentState>(engine_, tune->Midi());
 }
 
@@ -308,8 +321,8 @@ std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
   if (!output_.rendered_by_caller) throw PlatformError(kInvalidArgument, "Rendered by its driver");
   FluidEngine& engine = Engine();
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2);
-  if (fluid_synth_write_s16(engine.synth, frames, samples.data(), 0, 2, samples.data(), 1, 2) !=
-      FLUID_OK) {
+  if (library_->fluid_synth_write_s16(engine.synth, frames, samples.data(), 0, 2, samples.data(), 1,
+                                      2) != FLUID_OK) {
     throw PlatformError(kCannotCreate, "Cannot render");
   }
   return samples;
@@ -318,28 +331,29 @@ std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
 bool FluidPerformance::Rendering() const { return engine_ && engine_->Rendering(); }
 
 std::int32_t FluidPerformance::ActiveVoices() const {
-  return engine_ ? fluid_synth_get_active_voice_count(engine_->synth) : 0;
+  return engine_ ? library_->fluid_synth_get_active_voice_count(engine_->synth) : 0;
 }
 
 std::int32_t FluidPerformance::Channels() const {
-  return engine_ ? fluid_synth_count_midi_channels(engine_->synth) : 0;
+  return engine_ ? library_->fluid_synth_count_midi_channels(engine_->synth) : 0;
 }
 
 std::int32_t FluidPerformance::SampleRate() const {
   double rate_hz = 0;
-  if (engine_) fluid_settings_getnum(engine_->settings, "synth.sample-rate", &rate_hz);
+  if (engine_) library_->fluid_settings_getnum(engine_->settings, "synth.sample-rate", &rate_hz);
   return static_cast<std::int32_t>(rate_hz);
 }
 
 FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
                                      const std::vector<std::uint8_t>& midi)
     : engine_(std::move(engine)), player_(std::make_unique<Player>(*engine_)) {
-  player_->player = new_fluid_player(engine_->synth);
+  const FluidLibrary& fluid = engine_->fluid;
+  player_->player = fluid.new_fluid_player(engine_->synth);
   if (!player_->player) throw PlatformError(kCannotCreate, "Cannot create a player");
   // Once from the start: a loop count of one.
-  fluid_player_set_loop(player_->player, 1);
-  if (fluid_player_add_mem(player_->player, midi.data(), midi.size()) != FLUID_OK ||
-      fluid_player_play(player_->player) != FLUID_OK) {
+  fluid.fluid_player_set_loop(player_->player, 1);
+  if (fluid.fluid_player_add_mem(player_->player, midi.data(), midi.size()) != FLUID_OK ||
+      fluid.fluid_player_play(player_->player) != FLUID_OK) {
     throw PlatformError(kNotInitialised, "Cannot play the tune");
   }
   if (engine_->Rendering()) player_->StartWatch();
@@ -348,7 +362,7 @@ FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
 FluidSegmentState::~FluidSegmentState() = default;
 
 bool FluidSegmentState::Playing() const {
-  return fluid_player_get_status(player_->player) == FLUID_PLAYER_PLAYING;
+  return engine_->fluid.fluid_player_get_status(player_->player) == FLUID_PLAYER_PLAYING;
 }
 
 }  // namespace vortamis

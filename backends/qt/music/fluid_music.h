@@ -13,6 +13,7 @@ namespace vortamis {
 // Where the synthesizer's sound goes and which instruments it plays with.
 struct FluidOutput {
   // FluidSynth audio drivers, tried in order; the first that opens serves the performance.
+  // An empty name is FluidSynth's default driver.
   std::vector<std::string> drivers;
   // FluidSynth settings applied before a driver is opened (a device, an output file, ...).
   std::vector<std::pair<std::string, std::string>> settings;
@@ -20,26 +21,35 @@ struct FluidOutput {
   std::string soundfont;
   // No driver at all: the synthesizer makes sound only when FluidPerformance::Render asks.
   bool rendered_by_caller = false;
+  // The FluidSynth library, by its SONAME; empty: the one the program was built with.
+  std::string library;
 
   // The system's default audio output, then the sound server's, for desktops whose ALSA
   // default does not reach it.
   static FluidOutput SystemDefault();
 };
 
+class FluidLibrary;
+
 // The sound and music objects on FluidSynth. The objects made here keep what they need
 // themselves, so they may outlive this factory. Playback runs on FluidSynth's own threads.
+// FluidSynth is loaded by the first of them that needs it, not before.
 class FluidMusic : public MusicSystem {
  public:
   explicit FluidMusic(FluidOutput output = FluidOutput::SystemDefault());
+  ~FluidMusic() override;
 
   // Opens the audio output as the performance will, and closes it again; raises when no
-  // driver opens: there is no sound device.
+  // driver opens or FluidSynth is missing: there is no sound device.
   std::unique_ptr<DirectSoundBackend> DirectSoundCreate(const std::string& guid) override;
   std::unique_ptr<DirectMusicLoaderBackend> DirectMusicLoaderCreate() override;
   std::unique_ptr<DirectMusicPerformanceBackend> DirectMusicPerformanceCreate() override;
 
  private:
+  const std::shared_ptr<const FluidLibrary>& Library();
+
   FluidOutput output_;
+  std::shared_ptr<const FluidLibrary> library_;
 };
 
 struct FluidEngine;
@@ -47,7 +57,7 @@ struct FluidEngine;
 // A performance: a synthesizer and its audio driver, made when the port is set.
 class FluidPerformance : public DirectMusicPerformanceBackend {
  public:
-  explicit FluidPerformance(FluidOutput output);
+  FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output);
   ~FluidPerformance() override;
 
   void Init(DirectSoundBackend* sound, WindowHandle window) override;
@@ -68,6 +78,7 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
  private:
   FluidEngine& Engine();
 
+  std::shared_ptr<const FluidLibrary> library_;
   FluidOutput output_;
   std::int32_t channels_ = 16;
   std::shared_ptr<FluidEngine> engine_;

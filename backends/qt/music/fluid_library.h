@@ -1,0 +1,43 @@
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <string>
+
+namespace vortamis {
+
+// The FluidSynth functions the music uses, in one list.
+#define VORTAMIS_FLUID_FUNCTIONS(X)                                                             \
+  X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_get_type)                     \
+  X(fluid_settings_setint) X(fluid_settings_setnum) X(fluid_settings_setstr)                    \
+  X(fluid_settings_getnum) X(fluid_settings_dupstr) X(fluid_settings_getstr_default)            \
+  X(fluid_free) X(fluid_set_log_function) X(fluid_is_soundfont) X(new_fluid_synth)              \
+  X(delete_fluid_synth) X(fluid_synth_sfload)                                                  \
+  X(fluid_synth_write_s16) X(fluid_synth_get_active_voice_count)                                \
+  X(fluid_synth_count_midi_channels) X(new_fluid_audio_driver) X(delete_fluid_audio_driver)     \
+  X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)   \
+  X(fluid_player_play) X(fluid_player_get_status)
+
+// FluidSynth, loaded when the music is set up rather than with the program: it and the
+// libraries only it needs (sound servers' clients, SDL2, libsndfile, ...) cost a run
+// without music memory for nothing. Its messages, and ALSA's, are discarded from the load on.
+class FluidLibrary {
+ public:
+  // Loads the library of that name and its functions.
+  explicit FluidLibrary(const std::string& soname);
+  ~FluidLibrary();
+  FluidLibrary(const FluidLibrary&) = delete;
+  FluidLibrary& operator=(const FluidLibrary&) = delete;
+
+  // False when the library or one of its functions is missing: then none may be called.
+  bool Loaded() const { return handle_ != nullptr; }
+
+#define VORTAMIS_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+  VORTAMIS_FLUID_FUNCTIONS(VORTAMIS_FLUID_MEMBER)
+#undef VORTAMIS_FLUID_MEMBER
+
+ private:
+  void* handle_ = nullptr;
+};
+
+}  // namespace vortamis
