@@ -327,6 +327,33 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
       << "one stretch of sound: no gap, no second pass";
 }
 
+// Once the output has stopped, the SoundFont's samples leave memory; a tune played after
+// that loads them again and is heard from its first note.
+TEST_F(FluidMusicTest, TheSoundFontGoesWhenTheOutputStopsAndComesBackForTheNextTune) {
+  const auto raw = folder.Path() / "out.raw";
+  FluidMusic music(RawFile(raw));
+  auto loader = music.DirectMusicLoaderCreate();
+  auto created = music.DirectMusicPerformanceCreate();
+  auto& performance = dynamic_cast<FluidPerformance&>(*created);
+  performance.SetPort(-1, 80);
+  performance.SetMasterAutoDownload(true);
+  auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
+
+  for (const char* pass : {"first tune", "second tune"}) {
+    SCOPED_TRACE(pass);
+    auto state = performance.PlaySegment(*segment, 0, 0);
+    EXPECT_EQ(performance.SoundFonts(), 1) << "loaded while the tune plays";
+    EXPECT_EQ(WatchUntilTheOutputStops(performance), 3);
+    ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
+    EXPECT_EQ(performance.SoundFonts(), 0) << "unloaded once the output has stopped";
+    const auto peaks = BlockPeaks(ReadSamples(raw), performance.SampleRate() / 20);
+    ASSERT_FALSE(peaks.empty());
+    EXPECT_GT(peaks.front(), kSoundPeak) << "the first note sounds at once";
+    // The next output writes a new file: only what the next tune renders.
+    std::filesystem::remove(raw);
+  }
+}
+
 // Runs ended mid-tune, as a key press ends them: the objects go in the saver window's
 // order (segment state, segment, performance) while the driver's thread renders a busy
 // tune. Each teardown must stop the driver before it frees what the driver reads.

@@ -12,7 +12,7 @@ namespace vortamis {
   X(fluid_settings_setint) X(fluid_settings_setnum) X(fluid_settings_setstr)                    \
   X(fluid_settings_getnum) X(fluid_settings_dupstr) X(fluid_settings_getstr_default)            \
   X(fluid_free) X(fluid_set_log_function) X(fluid_is_soundfont) X(new_fluid_synth)              \
-  X(delete_fluid_synth) X(fluid_synth_sfload)                                                  \
+  X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_sfunload) X(fluid_synth_sfcount)    \
   X(fluid_synth_write_s16) X(fluid_synth_get_active_voice_count)                                \
   X(fluid_synth_count_midi_channels) X(new_fluid_audio_driver) X(delete_fluid_audio_driver)     \
   X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)   \

@@ -1,5 +1,7 @@
 #include "music/fluid_music.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -133,8 +135,9 @@ class FluidLoader : public DirectMusicLoaderBackend {
 
 }  // namespace
 
-// The synthesizer and its audio output. The output's thread is the only one that renders
-// from the synthesizer and its players, so it is stopped before any of them goes.
+// The synthesizer, its SoundFont and its audio output. The output's thread is the only one
+// that renders from the synthesizer and its players, so it is stopped before any of them
+// goes. While the output rests after a tune, the SoundFont's samples are out of memory.
 struct FluidEngine {
   std::shared_ptr<const FluidLibrary> library;
   const FluidLibrary& fluid = *library;
@@ -150,9 +153,18 @@ struct FluidEngine {
   FluidEngine(const FluidEngine&) = delete;
   FluidEngine& operator=(const FluidEngine&) = delete;
 
-  // False when no driver of `output` opens.
+  // The SoundFont every tune plays with, in place of any loaded before; false when it
+  // does not load.
+  bool LoadSoundFont(const std::string& path) {
+    const std::lock_guard lock(output_mutex);
+    UnloadSoundFont();
+    soundfont = path;
+    return ReloadSoundFont();
+  }
+  // False when no driver of `output` opens, or the SoundFont's samples no longer load.
   bool OpenOutput(const FluidOutput& output) {
     const std::lock_guard lock(output_mutex);
+    if (!ReloadSoundFont()) return false;
     if (!driver && !output.rendered_by_caller) driver = OpenDriver(fluid, settings, synth, output);
     return driver || output.rendered_by_caller;
   }
@@ -161,14 +173,35 @@ struct FluidEngine {
     const std::lock_guard lock(output_mutex);
     if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
   }
+  // Once a tune has died away: the output stops and the samples go back to the system
+  // until a tune plays again.
+  void Rest() {
+    const std::lock_guard lock(output_mutex);
+    if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
+    UnloadSoundFont();
+    // The samples were many small blocks; without a trim the allocator keeps their pages.
+    malloc_trim(0);
+  }
   bool Rendering() const {
     const std::lock_guard lock(output_mutex);
     return driver != nullptr;
   }
 
  private:
+  bool ReloadSoundFont() {
+    if (soundfont.empty() || soundfont_id != FLUID_FAILED) return true;
+    soundfont_id = fluid.fluid_synth_sfload(synth, soundfont.c_str(), 1);
+    return soundfont_id != FLUID_FAILED;
+  }
+  void UnloadSoundFont() {
+    if (soundfont_id == FLUID_FAILED) return;
+    fluid.fluid_synth_sfunload(synth, std::exchange(soundfont_id, FLUID_FAILED), 1);
+  }
+
   mutable std::mutex output_mutex;
   fluid_audio_driver_t* driver = nullptr;
+  std::string soundfont;
+  int soundfont_id = FLUID_FAILED;
 };
 
 // A player and the watch that stops the audio output once the tune has died away: the
@@ -191,7 +224,7 @@ struct FluidSegmentState::Player {
       const bool voices = fluid.fluid_synth_get_active_voice_count(engine.synth) > 0;
       silent_ms = voices ? std::chrono::milliseconds{0} : silent_ms + kWatchPeriod;
       if (fluid.fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
-        engine.StopOutput();
+        engine.Rest();
         return;
       }
     }
@@ -303,7 +336,7 @@ void FluidPerformance::SetMasterAutoDownload(bool on) {
   if (soundfont.empty() || !fluid.fluid_is_soundfont(soundfont.c_str())) {
     throw PlatformError(kNoSoundFont, "No General MIDI SoundFont installed");
   }
-  if (fluid.fluid_synth_sfload(engine.synth, soundfont.c_str(), 1) == FLUID_FAILED) {
+  if (!engine.LoadSoundFont(soundfont)) {
     throw PlatformError(kNoSoundFont, "Cannot load the SoundFont " + soundfont);
   }
 }
@@ -312,7 +345,7 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     DirectMusicSegmentBackend& segment, std::int32_t, std::int32_t) {
   const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
   if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
-  // The output stops when a tune has died away; another tune opens it again.
+  // The output rests when a tune has died away; another tune wakes it and its samples.
   if (!Engine().OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
   return std::make_shared<FluidSegmentState>(engine_, tune->Midi());
 }
@@ -332,6 +365,10 @@ bool FluidPerformance::Rendering() const { return engine_ && engine_->Rendering(
 
 std::int32_t FluidPerformance::ActiveVoices() const {
   return engine_ ? library_->fluid_synth_get_active_voice_count(engine_->synth) : 0;
+}
+
+std::int32_t FluidPerformance::SoundFonts() const {
+  return engine_ ? library_->fluid_synth_sfcount(engine_->synth) : 0;
 }
 
 std::int32_t FluidPerformance::Channels() const {

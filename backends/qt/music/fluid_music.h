@@ -74,6 +74,8 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
   bool Rendering() const;
   // The voices sounding now, as the synthesizer counts them.
   std::int32_t ActiveVoices() const;
+  // The SoundFonts loaded now: none while the output rests after a tune.
+  std::int32_t SoundFonts() const;
 
  private:
   FluidEngine& Engine();
@@ -85,7 +87,8 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
 };
 
 // A playing tune; it stops when the last reference to it goes. One tune plays at a time:
-// when it is over and no voice sounds, or when it goes, the audio output stops.
+// when it is over and no voice sounds, or when it goes, the audio output stops; when it is
+// over, the SoundFont's samples leave memory too.
 class FluidSegmentState : public DirectMusicSegmentStateBackend {
  public:
   FluidSegmentState(std::shared_ptr<FluidEngine> engine, const std::vector<std::uint8_t>& midi);
