@@ -276,6 +276,18 @@ FluidOutput RawFile(const std::filesystem::path& raw) {
   return output;
 }
 
+// An empty driver name stands for the driver FluidSynth's settings name, as the system's
+// default output does.
+TEST_F(FluidMusicTest, AnEmptyDriverNameIsTheOneTheSettingsName) {
+  const auto raw = folder.Path() / "out.raw";
+  FluidOutput output = RawFile(raw);
+  output.drivers = {"", "vortamis-no-such-driver"};
+  output.settings.emplace_back("audio.driver", "file");
+  FluidMusic music(output);
+  EXPECT_NO_THROW(music.DirectSoundCreate(""));
+  EXPECT_TRUE(std::filesystem::exists(raw)) << "the file driver opened";
+}
+
 // Looks on while the driver plays, until the output stops by itself (20 s at most); the
 // most voices seen sounding together.
 int WatchUntilTheOutputStops(const FluidPerformance& performance) {

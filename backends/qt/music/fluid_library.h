@@ -10,7 +10,7 @@ namespace vortamis {
 #define VORTAMIS_FLUID_FUNCTIONS(X)                                                             \
   X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_get_type)                     \
   X(fluid_settings_setint) X(fluid_settings_setnum) X(fluid_settings_setstr)                    \
-  X(fluid_settings_getnum) X(fluid_settings_dupstr) X(fluid_settings_getstr_default)            \
+  X(fluid_settings_getnum) X(fluid_settings_dupstr)                                              \
   X(fluid_free) X(fluid_set_log_function) X(fluid_is_soundfont) X(new_fluid_synth)              \
   X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_sfunload) X(fluid_synth_sfcount)    \
   X(fluid_synth_write_s16) X(fluid_synth_get_active_voice_count)                                \

@@ -88,17 +88,19 @@ void Apply(const FluidLibrary& fluid, fluid_settings_t* settings, const FluidOut
 }
 
 // Opens the first driver of `output` that works for `synth`; null when none does. An empty
-// name is FluidSynth's default driver; a driver is tried once.
+// name is the driver that `settings` name before any is tried: FluidSynth's own choice
+// unless a setting of `output` made another; a driver is tried once.
 fluid_audio_driver_t* OpenDriver(const FluidLibrary& fluid, fluid_settings_t* settings,
                                  fluid_synth_t* synth, const FluidOutput& output) {
+  std::string named;
+  char* value = nullptr;
+  if (fluid.fluid_settings_dupstr(settings, "audio.driver", &value) == FLUID_OK && value) {
+    named = value;
+    fluid.fluid_free(value);
+  }
   std::vector<std::string> tried;
   for (std::string driver : output.drivers) {
-    char* default_driver = nullptr;
-    if (driver.empty() &&
-        fluid.fluid_settings_getstr_default(settings, "audio.driver", &default_driver) == FLUID_OK &&
-        default_driver) {
-      driver = default_driver;
-    }
+    if (driver.empty()) driver = named;
     if (driver.empty() || std::find(tried.begin(), tried.end(), driver) != tried.end()) continue;
     tried.push_back(driver);
     if (fluid.fluid_settings_setstr(settings, "audio.driver", driver.c_str()) != FLUID_OK) continue;

@@ -13,7 +13,8 @@ namespace vortamis {
 // Where the synthesizer's sound goes and which instruments it plays with.
 struct FluidOutput {
   // FluidSynth audio drivers, tried in order; the first that opens serves the performance.
-  // An empty name is FluidSynth's default driver.
+  // An empty name is the driver FluidSynth's settings name: its own default, or the one an
+  // "audio.driver" setting below makes.
   std::vector<std::string> drivers;
   // FluidSynth settings applied before a driver is opened (a device, an output file, ...).
   std::vector<std::pair<std::string, std::string>> settings;
