@@ -34,8 +34,8 @@ constexpr std::chrono::milliseconds kWatchPeriod{250};
 constexpr std::chrono::milliseconds kReverbTail{1000};
 
 std::shared_ptr<const FluidLibrary> LoadFluidSynth(const FluidOutput& output) {
-  auto library =
-      std::make_shared<const FluidLibrary>(output.library.empty() ? VORTAMIS_FLUIDSYNTH_SONAME : output.library);
+  const std::string soname = output.library.empty() ? VORTAMIS_FLUIDSYNTH_SONAME : output.library;
+  auto library = std::make_shared<const FluidLibrary>(soname);
   // Without the synthesizer there is no sound, as without a device.
   if (!library->Loaded()) throw PlatformError(kNoDriver, "No sound device: FluidSynth is missing");
   return library;
@@ -309,7 +309,8 @@ FluidEngine& FluidPerformance::Engine() {
   Settings settings(fluid);
   ApplyPlayingDefaults(fluid, settings.settings);
   Apply(fluid, settings.settings, output_);
-  if (fluid.fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) != FLUID_OK) {
+  if (fluid.fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) !=
+      FLUID_OK) {
     throw PlatformError(kInvalidArgument, "Bad number of channels");
   }
   auto engine = std::make_shared<FluidEngine>(library_);
