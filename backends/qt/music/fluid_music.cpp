@@ -348,9 +348,13 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     DirectMusicSegmentBackend& segment, std::int32_t, std::int32_t) {
   const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
   if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
+  // The player stands at its first tick before anything renders, so the tune starts with
+  // the output's first block however long the start takes.
+  auto state = std::make_shared<FluidSegmentState>(engine_, tune->Midi());
   // The output rests when a tune has died away; another tune wakes it and its samples.
   if (!Engine().OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
-  return std::make_shared<FluidSegmentState>(engine_, tune->Midi());
+  state->WatchOutput();
+  return state;
 }
 
 std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
@@ -396,6 +400,9 @@ FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
       fluid.fluid_player_play(player_->player) != FLUID_OK) {
     throw PlatformError(kNotInitialised, "Cannot play the tune");
   }
+}
+
+void FluidSegmentState::WatchOutput() {
   if (engine_->Rendering()) player_->StartWatch();
 }
 

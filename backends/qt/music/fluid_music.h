@@ -98,6 +98,8 @@ class FluidSegmentState : public DirectMusicSegmentStateBackend {
   FluidSegmentState& operator=(const FluidSegmentState&) = delete;
 
   bool Playing() const;
+  // Once the output renders: stops it when the tune has died away.
+  void WatchOutput();
 
  private:
   std::shared_ptr<FluidEngine> engine_;  // outlives the player
