@@ -8,10 +8,8 @@
 namespace vortamis {
 namespace {
 
-// Copies the rows of `area` that differ; returns the box of the pixels that differed and
-// adds each row's differing span to `strips` when there are strips to gather.
-RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const RECT& area,
-                       ChangedStrips* strips) {
+// Copies the rows of `area` that differ; returns the box of the pixels that differed.
+RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const RECT& area) {
   const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
   const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
   RECT changed{};
@@ -24,9 +22,7 @@ RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const REC
     while (target[left] == source[left]) ++left;
     while (target[right - 1] == source[right - 1]) --right;
     std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * 2);
-    const RECT span{left, y, right, y + 1};
-    if (strips != nullptr) strips->Add(span);
-    changed = Union(changed, span);
+    changed = Union(changed, RECT{left, y, right, y + 1});
   }
   return changed;
 }
@@ -68,7 +64,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   const bool whole_copy = memory != nullptr && memory != this && SameShape(*memory) && x == 0 &&
                           y == 0 && source_rect == RECT{0, 0, width_, height_};
   if (whole_copy) {
-    CatchUpWith(*memory, nullptr);
+    CatchUpWith(*memory);
     return 0;
   }
   const PixelBuffer from = source.Lock();
@@ -78,7 +74,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   return 0;
 }
 
-void MemorySurface::CatchUpWith(MemorySurface& source, ChangedStrips* strips) {
+std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
   std::optional<std::vector<RECT>> stale;
   if (copy_of_.lock().get() == &source) {
     auto theirs = source.changes_.ChangesSince(copy_generation_);
@@ -91,16 +87,19 @@ void MemorySurface::CatchUpWith(MemorySurface& source, ChangedStrips* strips) {
   if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
   const PixelBuffer from = source.Lock();
   const PixelBuffer to = Lock();
-  if (strips != nullptr) strips->Clear();
+  std::vector<RECT> copied;
   for (const RECT& rect : *stale) {
     // Most of what the frame loop redraws comes out as it was: only rows that differ are
     // copied, and only they count as changes of this surface.
-    const RECT changed = CopyDifferingRows(to, from, rect, strips);
-    if (!changed.IsEmpty()) changes_.Record(changed);
+    const RECT changed = CopyDifferingRows(to, from, rect);
+    if (changed.IsEmpty()) continue;
+    changes_.Record(changed);
+    copied.push_back(changed);
   }
   copy_of_ = source.weak_from_this();
   copy_generation_ = source.changes_.Generation();
   own_generation_at_copy_ = changes_.Generation();
+  return copied;
 }
 
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }
@@ -123,9 +122,7 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 void PrimarySurface::Flip() {
   // The visible surface always matches what was last shown, so what differs from the back
   // buffer is exactly what the screen has to show anew.
-  // The changed rows' spans, not their boxes: the rest of a box need not be shown anew.
-  CatchUpWith(*back_, &changed_strips_);
-  const std::vector<RECT>& changed = changed_strips_.Strips();
+  const std::vector<RECT> changed = CatchUpWith(*back_);
   display_->WaitForRefresh();
   if (!changed.empty()) display_->Present(Lock(), changed);
   // The passes of the refreshes up to then would show this same picture.

@@ -6,7 +6,6 @@
 
 #include "platform/directx/backend.h"
 #include "platform/directx/software/change_log.h"
-#include "platform/directx/software/changed_strips.h"
 #include "platform/directx/software/display.h"
 #include "platform/directx/software/frame_pacing.h"
 
@@ -38,9 +37,9 @@ class MemorySurface : public SurfaceBackend,
  protected:
   // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
-  // Makes this surface a copy of `source` again, copying only what it needs; gathers where
-  // it changed into `strips` (cleared first) when that is wanted.
-  void CatchUpWith(MemorySurface& source, ChangedStrips* strips);
+  // Makes this surface a copy of `source` again, copying only what it needs; returns the
+  // rectangles whose pixels it changed.
+  std::vector<RECT> CatchUpWith(MemorySurface& source);
 
   SoftwareDisplay* display_;
 
@@ -78,7 +77,6 @@ class PrimarySurface : public MemorySurface {
  private:
   std::shared_ptr<MemorySurface> back_;
   std::shared_ptr<FramePacing> pacing_;
-  ChangedStrips changed_strips_;  // kept, so that its buffers need not grow every frame
 };
 
 }  // namespace vortamis
