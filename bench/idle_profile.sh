@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Where the running saver (music off) spends its CPU, part by part: the saver on a private
+# Xvfb screen of 1920 x 1080, sampled with perf (software clock, call graphs) over one
+# window, and its run time from the scheduler shared out over the parts, in microseconds
+# per pass (each pass draws one change and waits once for the refresh). The sampling
+# itself adds about a quarter to the run time; bench/idle_cost.sh gives the true total.
+#
+# Usage: bench/idle_profile.sh [--seconds N] VORTAMIS
+set -euo pipefail
+"$(dirname "$0")/../scripts/install-deps.sh" bench
+
+seconds=20
+if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
+[ $# -eq 1 ] || { sed -n 2,9p "$0" >&2; exit 2; }
+VORTAMIS=$(readlink -f "$1")
+
+source "$(dirname "$0")/../tests/e2e/xsession.sh"
+start_xvfb
+export XDG_CONFIG_HOME="$work_dir/config"
+mkdir -p "$XDG_CONFIG_HOME/vortamis"
+printf '[Settings]\nPlay=False\n' >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
+start "$VORTAMIS" /s
+pid=$last_pid
+wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
+sleep 2
+
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+n0=$(run_ns "$pid")
+perf stat -x, -e syscalls:sys_enter_clock_nanosleep -p "$pid" -o "$work_dir/passes.csv" \
+  -- sleep "$seconds" >/dev/null 2>&1 &
+counting=$!
+# A low rate, so that the sampling itself hardly warms or cools the caches.
+perf record -q -e cpu-clock -F 2999 --call-graph dwarf,16384 -p "$pid" -o "$work_dir/perf.data" \
+  -- sleep "$seconds" >/dev/null 2>&1
+n1=$(run_ns "$pid")
+wait "$counting"
+kill "$pid"
+# Each pass waits once for the refresh in clock_nanosleep.
+passes=$(awk -F, '/clock_nanosleep/ { print $1 }' "$work_dir/passes.csv")
+
+# Inclusive shares of the parts of a pass; the rest is the other code of the pass.
+parts=(
+  "Form1::DzesVortami|erase (saver)"
+  "Form1::ZiimeeVortami|draw spider and clock (saver)"
+  "MemorySurface::BltFast|canvas to back buffer (row compares and copies)"
+  "MemorySurface::CatchUpWith|row compares and copies of that blt and of the flip together"
+  "PrimarySurface::Flip|flip, all of it"
+  "Rgb32Converter::CopyChanged|  convert and find the changed pixels"
+  "PictureScaler::ScaleInto|  scale the strips"
+  "xcb_put_image|  send the strips to the X server"
+  "QtDisplay::WaitForRefresh|  wait for the refresh (incl. its wake-up)"
+  "QtDisplay::SleepWhileStill|  sleep until the next change (event loop, wake-up)"
+)
+perf report -q -i "$work_dir/perf.data" --children --sort symbol -g none 2>/dev/null \
+  >"$work_dir/report.txt"
+awk -v ns="$((n1 - n0))" -v passes="$passes" -v s="$seconds" -v list="$(printf '%s\n' "${parts[@]}")" '
+  BEGIN { n = split(list, items, "\n") }
+  { for (i = 1; i <= n; ++i) { split(items[i], f, "|"); if (index($0, "vortamis::" f[1]) || index($0, "] " f[1])) { if (!(i in share)) share[i] = $1 + 0 } } }
+  END {
+    per_pass = ns / 1e3 / passes
+    printf "%d s: saver %.3f %% of a core, %.1f passes/s, %.0f us per pass\n",
+      s, 100 * ns / 1e9 / s, passes / s, per_pass
+    for (i = 1; i <= n; ++i) {
+      split(items[i], f, "|")
+      label = substr(items[i], length(f[1]) + 2)
+      printf "  %-66s %6.1f %%  %6.0f us\n", label, share[i], share[i] * per_pass / 100
+    }
+  }' "$work_dir/report.txt"
