@@ -288,6 +288,26 @@ TEST_F(FluidMusicTest, AnEmptyDriverNameIsTheOneTheSettingsName) {
   EXPECT_TRUE(std::filesystem::exists(raw)) << "the file driver opened";
 }
 
+// A performance set up as the saver sets it up, playing into a file driver's `raw` file, and
+// the segment of `tune`.
+struct FileDriverRig {
+  FileDriverRig(const std::filesystem::path& raw, const std::string& tune)
+      : music(RawFile(raw)),
+        loader(music.DirectMusicLoaderCreate()),
+        created(music.DirectMusicPerformanceCreate()),
+        performance(dynamic_cast<FluidPerformance&>(*created)) {
+    performance.SetPort(-1, 80);
+    performance.SetMasterAutoDownload(true);
+    segment = loader->LoadSegment(tune);
+  }
+
+  FluidMusic music;
+  std::unique_ptr<DirectMusicLoaderBackend> loader;
+  std::unique_ptr<DirectMusicPerformanceBackend> created;
+  FluidPerformance& performance;
+  std::shared_ptr<DirectMusicSegmentBackend> segment;
+};
+
 // Looks on while the driver plays, until the output stops by itself (20 s at most); the
 // most voices seen sounding together.
 int WatchUntilTheOutputStops(const FluidPerformance& performance) {
@@ -305,14 +325,9 @@ int WatchUntilTheOutputStops(const FluidPerformance& performance) {
 // reverb's tail included.
 TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAway) {
   const auto raw = folder.Path() / "out.raw";
-  FluidMusic music(RawFile(raw));
-  auto loader = music.DirectMusicLoaderCreate();
-  auto created = music.DirectMusicPerformanceCreate();
-  auto& performance = dynamic_cast<FluidPerformance&>(*created);
-  performance.SetPort(-1, 80);
-  performance.SetMasterAutoDownload(true);
-  auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
-  auto state = performance.PlaySegment(*segment, 0, 0);
+  FileDriverRig rig(raw, Write("tune.mid", TinyTune()));
+  FluidPerformance& performance = rig.performance;
+  auto state = performance.PlaySegment(*rig.segment, 0, 0);
   const auto& playing = dynamic_cast<const FluidSegmentState&>(*state);
 
   const int max_voices = WatchUntilTheOutputStops(performance);
@@ -343,17 +358,12 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
 // that loads them again and is heard from its first note.
 TEST_F(FluidMusicTest, TheSoundFontGoesWhenTheOutputStopsAndComesBackForTheNextTune) {
   const auto raw = folder.Path() / "out.raw";
-  FluidMusic music(RawFile(raw));
-  auto loader = music.DirectMusicLoaderCreate();
-  auto created = music.DirectMusicPerformanceCreate();
-  auto& performance = dynamic_cast<FluidPerformance&>(*created);
-  performance.SetPort(-1, 80);
-  performance.SetMasterAutoDownload(true);
-  auto segment = loader->LoadSegment(Write("tune.mid", TinyTune()));
+  FileDriverRig rig(raw, Write("tune.mid", TinyTune()));
+  FluidPerformance& performance = rig.performance;
 
   for (const char* pass : {"first tune", "second tune"}) {
     SCOPED_TRACE(pass);
-    auto state = performance.PlaySegment(*segment, 0, 0);
+    auto state = performance.PlaySegment(*rig.segment, 0, 0);
     EXPECT_EQ(performance.SoundFonts(), 1) << "loaded while the tune plays";
     EXPECT_EQ(WatchUntilTheOutputStops(performance), 3);
     ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
