@@ -114,61 +114,6 @@ TEST(Rgb32ConverterTest, EveryPixelOfBothFormatsComesOutAsItsColour) {
   }
 }
 
-TEST(Rgb32ConverterTest, CopyingReportsStripsThatHoldEveryChangedPixelAndLittleElse) {
-  struct Change {
-    const char* what;
-    RECT before;  // white boxes on black, before and after
-    RECT after;
-    int most_strip_px;
-    std::size_t strips;
-  };
-  const Change cases[] = {
-      {"nothing", {10, 10, 50, 30}, {10, 10, 50, 30}, 0, 0},
-      {"a box moved a pixel right: its two edges", {10, 10, 50, 30}, {11, 10, 51, 30}, 40, 2},
-      {"a box moved a pixel down: its top and bottom rows", {10, 10, 50, 30}, {10, 11, 50, 31}, 80, 2},
-      {"a narrow box moved: its edges closer than the gap are one strip", {10, 10, 14, 20},
-       {11, 10, 15, 20}, 50, 1},
-      {"a box gone", {100, 200, 140, 230}, {0, 0, 0, 0}, 40 * 30, 1},
-  };
-  const Rgb32Converter convert(kRgb565);
-  for (const Change& c : cases) {
-    std::vector<std::uint16_t> pixels(640 * 480, 0);
-    const PixelBuffer frame{reinterpret_cast<std::uint8_t*>(pixels.data()), 640, 480, 1280,
-                            kRgb565};
-    const auto paint = [&](const RECT& box) {
-      std::fill(pixels.begin(), pixels.end(), 0);
-      for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
-        std::fill(frame.Row(y) + box.Left, frame.Row(y) + box.Right, 0xFFFF);
-      }
-    };
-    QImage picture(640, 480, QImage::Format_RGB32);
-    paint(c.before);
-    convert.Copy(frame, picture, RECT{0, 0, 640, 480});
-    const QImage shown_before = picture.copy();
-    paint(c.after);
-    const std::vector<QRect> strips = convert.CopyChanged(frame, picture, RECT{0, 0, 640, 480});
-
-    int strip_px = 0;
-    for (const QRect& strip : strips) strip_px += strip.width() * strip.height();
-    int missed = 0;
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        if (picture.pixel(x, y) != convert(frame.Row(y)[x])) ++wrong;
-        if (picture.pixel(x, y) == shown_before.pixel(x, y)) continue;
-        if (std::none_of(strips.begin(), strips.end(),
-                         [&](const QRect& strip) { return strip.contains(x, y); })) {
-          ++missed;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0) << c.what;
-    EXPECT_EQ(missed, 0) << c.what;
-    EXPECT_LE(strip_px, c.most_strip_px) << c.what;
-    EXPECT_EQ(strips.size(), c.strips) << c.what;
-  }
-}
-
 // A saver window that counts the keys it gets.
 class KeyCountingForm : public Form {
  public:

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/directx/pixels.h"
 
@@ -19,11 +18,6 @@ class Rgb32Converter {
   QRgb operator()(std::uint16_t pixel) const { return low_[pixel & 0xFF] | high_[pixel >> 8]; }
   // Copies `area` of `from` to the same place in `to` (Format_RGB32, as large as `from`).
   void Copy(const PixelBuffer& from, QImage& to, const RECT& area) const;
-  // The same, and returns where `to` changed: each row's runs of differing pixels (runs
-  // closer than a few pixels taken as one), merged down the rows into strips where that
-  // adds few pixels. A moving shape changes little more than its edges, a fraction of
-  // its box, and every pixel left out need not be scaled or sent.
-  std::vector<QRect> CopyChanged(const PixelBuffer& from, QImage& to, const RECT& area) const;
 
  private:
   PixelFormat format_;

@@ -105,14 +105,13 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
     X11Flush();
     return;
   }
-  std::vector<QRect> strips;
-  for (const RECT& rect : changed) {
-    std::vector<QRect> more = converter_.CopyChanged(frame, picture_, rect);
-    strips.insert(strips.end(), more.begin(), more.end());
-  }
+  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
   if (PlaceXPicture()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
-  for (const QRect& strip : strips) x_picture_->Show(fit.PictureToWindowExactly(strip));
+  for (const RECT& rect : changed) {
+    const QRect strip(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    x_picture_->Show(fit.PictureToWindowExactly(strip));
+  }
   x_picture_->Flush();
 }
 

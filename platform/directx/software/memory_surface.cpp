@@ -3,31 +3,10 @@
 #include <cstring>
 
 #include "platform/directx/raster.h"
+#include "platform/directx/software/changed_strips.h"
 #include "platform/error.h"
 
 namespace vortamis {
-namespace {
-
-// Copies the rows of `area` that differ; returns the box of the pixels that differed.
-RECT CopyDifferingRows(const PixelBuffer& to, const PixelBuffer& from, const RECT& area) {
-  const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
-  const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
-  RECT changed{};
-  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-    std::uint16_t* target = to.Row(y);
-    const std::uint16_t* source = from.Row(y);
-    if (std::memcmp(target + clipped.Left, source + clipped.Left, bytes) == 0) continue;
-    std::int32_t left = clipped.Left;
-    std::int32_t right = clipped.Right;
-    while (target[left] == source[left]) ++left;
-    while (target[right - 1] == source[right - 1]) --right;
-    std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * 2);
-    changed = Union(changed, RECT{left, y, right, y + 1});
-  }
-  return changed;
-}
-
-}  // namespace
 
 MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                              PixelFormat format)
@@ -64,7 +43,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   const bool whole_copy = memory != nullptr && memory != this && SameShape(*memory) && x == 0 &&
                           y == 0 && source_rect == RECT{0, 0, width_, height_};
   if (whole_copy) {
-    CatchUpWith(*memory);
+    CatchUpWith(*memory, nullptr);
     return 0;
   }
   const PixelBuffer from = source.Lock();
@@ -74,7 +53,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   return 0;
 }
 
-std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
+void MemorySurface::CatchUpWith(MemorySurface& source, ChangedStrips* strips) {
   std::optional<std::vector<RECT>> stale;
   if (copy_of_.lock().get() == &source) {
     auto theirs = source.changes_.ChangesSince(copy_generation_);
@@ -87,19 +66,14 @@ std::vector<RECT> MemorySurface::CatchUpWith(MemorySurface& source) {
   if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
   const PixelBuffer from = source.Lock();
   const PixelBuffer to = Lock();
-  std::vector<RECT> copied;
   for (const RECT& rect : *stale) {
-    // Most of what the frame loop redraws comes out as it was: only rows that differ are
+    // Most of what the frame loop redraws comes out as it was: only pixels that differ are
     // copied, and only they count as changes of this surface.
-    const RECT changed = CopyDifferingRows(to, from, rect);
-    if (changed.IsEmpty()) continue;
-    changes_.Record(changed);
-    copied.push_back(changed);
+    changes_.Record(CopyDifferingPixels(to, from, rect, strips));
   }
   copy_of_ = source.weak_from_this();
   copy_generation_ = source.changes_.Generation();
   own_generation_at_copy_ = changes_.Generation();
-  return copied;
 }
 
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }
@@ -122,7 +96,8 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 void PrimarySurface::Flip() {
   // The visible surface always matches what was last shown, so what differs from the back
   // buffer is exactly what the screen has to show anew.
-  const std::vector<RECT> changed = CatchUpWith(*back_);
+  CatchUpWith(*back_, &strips_);
+  const std::vector<RECT> changed = strips_.Take();
   display_->WaitForRefresh();
   if (!changed.empty()) display_->Present(Lock(), changed);
   // The passes of the refreshes up to then would show this same picture.

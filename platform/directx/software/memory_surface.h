@@ -6,6 +6,7 @@
 
 #include "platform/directx/backend.h"
 #include "platform/directx/software/change_log.h"
+#include "platform/directx/software/changed_strips.h"
 #include "platform/directx/software/display.h"
 #include "platform/directx/software/frame_pacing.h"
 
@@ -37,9 +38,9 @@ class MemorySurface : public SurfaceBackend,
  protected:
   // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
-  // Makes this surface a copy of `source` again, copying only what it needs; returns the
-  // rectangles whose pixels it changed.
-  std::vector<RECT> CatchUpWith(MemorySurface& source);
+  // Makes this surface a copy of `source` again, copying only what it needs; adds where
+  // its pixels changed to `strips` when strips are wanted.
+  void CatchUpWith(MemorySurface& source, ChangedStrips* strips);
 
   SoftwareDisplay* display_;
 
@@ -59,7 +60,7 @@ class MemorySurface : public SurfaceBackend,
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only the pixels that changed,
+// once; a flip waits for the display's refresh and presents only the strips that changed,
 // then lets the display sleep for as long as the scene says the picture holds.
 // The flip copies the back buffer forward rather than swapping, so the back buffer keeps
 // the frame (the saver redraws it whole every frame either way).
@@ -77,6 +78,7 @@ class PrimarySurface : public MemorySurface {
  private:
   std::shared_ptr<MemorySurface> back_;
   std::shared_ptr<FramePacing> pacing_;
+  ChangedStrips strips_;
 };
 
 }  // namespace vortamis
