@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace vortamis {
 namespace {
@@ -67,6 +68,23 @@ class EllipseShape {
   std::int64_t w_, h_;
 };
 
+// Offsets [left, right) in a row; empty when left == right.
+struct Span {
+  std::int32_t left, right;
+};
+
+// Writes `pixels` over `row` where the two differ; returns the span that differed.
+Span WriteWhereDiffering(std::uint16_t* row, const std::vector<std::uint16_t>& pixels) {
+  const std::size_t width = pixels.size();
+  if (std::memcmp(row, pixels.data(), width * 2) == 0) return Span{0, 0};
+  std::size_t left = 0;
+  std::size_t right = width;
+  while (row[left] == pixels[left]) ++left;
+  while (row[right - 1] == pixels[right - 1]) --right;
+  std::memcpy(row + left, pixels.data() + left, (right - left) * 2);
+  return Span{static_cast<std::int32_t>(left), static_cast<std::int32_t>(right)};
+}
+
 }  // namespace
 
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -112,21 +130,24 @@ RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std:
   const RECT visible = Clip(target, box);
   if (visible.IsEmpty()) return visible;
   const auto width = static_cast<std::size_t>(visible.Right - visible.Left);
-  // Every inner row is the same: paint one, copy it to the others.
-  const std::uint16_t* inner_row = nullptr;
+  // What an edge row and an inner row become. A frame loop erases with boxes that mostly
+  // cover what is already so: only the pixels that differ count as changed.
+  thread_local std::vector<std::uint16_t> edge_row_pixels;
+  thread_local std::vector<std::uint16_t> inner_row_pixels;
+  edge_row_pixels.assign(width, outline);
+  inner_row_pixels.assign(width, fill);
+  if (box.left == visible.Left) inner_row_pixels.front() = outline;
+  if (box.right == visible.Right) inner_row_pixels.back() = outline;
+  RECT changed{};
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    std::uint16_t* row = target.Row(y) + visible.Left;
     const bool edge_row = y == box.top || y == box.bottom - 1;
-    if (!edge_row && inner_row != nullptr) {
-      std::memcpy(row, inner_row, width * 2);
-      continue;
-    }
-    std::fill(row, row + width, edge_row ? outline : fill);
-    if (box.left == visible.Left) row[0] = outline;
-    if (box.right == visible.Right) row[width - 1] = outline;
-    if (!edge_row) inner_row = row;
+    const Span differed = WriteWhereDiffering(target.Row(y) + visible.Left,
+                                              edge_row ? edge_row_pixels : inner_row_pixels);
+    if (differed.left == differed.right) continue;
+    changed = Union(changed, RECT{visible.Left + differed.left, y,
+                                  visible.Left + differed.right, y + 1});
   }
-  return visible;
+  return changed;
 }
 
 RECT RasterEllipse(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -7,7 +7,8 @@
 namespace vortamis {
 
 // The drawing rules of the classic Windows calls, clipped to the buffer. Each returns a
-// rectangle that holds every pixel it changed (empty when nothing was drawn).
+// rectangle that holds every pixel it changed (empty when nothing was drawn); a box returns
+// the box of the pixels it changed.
 
 // From (x1, y1) toward (x2, y2); the end point itself is left out.
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,

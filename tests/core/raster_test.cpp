@@ -95,6 +95,22 @@ TEST(RasterBox, CoversLeftToRightMinusOneWithOutlineAndFill) {
   }
 }
 
+// An erasing box mostly paints what is already there: it reports only the pixels it changed.
+TEST(RasterBox, ReportsTheBoxOfThePixelsThatChanged) {
+  Canvas canvas(6, 5);
+  const RECT drawn = RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn);
+  EXPECT_EQ(drawn, (RECT{0, 0, 6, 5}));
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn), RECT{}) << "over itself";
+  RasterLine(canvas.Buffer(), 2, 1, 4, 1, kOut);
+  canvas.Buffer().Row(3)[1] = kOut;
+  const Rows marked = canvas.Rows();
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn), (RECT{1, 1, 4, 4}));
+  EXPECT_EQ(canvas.Rows(), Rows(5, "iiiiii")) << "was " << marked[1] << " " << marked[3];
+  // The outline of a box over its own fill: only the rim changes.
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 1, 1, 5, 4, kOut, kIn), (RECT{1, 1, 5, 4}));
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 2, 2, 4, 3, kIn, kIn), (RECT{}));
+}
+
 TEST(RasterEllipse, FillsThePixelsWhoseCentresLieInsideWithARimOfOutline) {
   const struct {
     int x1, y1, x2, y2;
