@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/directx/directx7.h"
+#include "forms/form_widget.h"
 #include "qt_runtime.h"
 
 namespace vortamis {
@@ -113,6 +114,47 @@ TEST_F(RealDisplayTest, TextOnTheVisibleSurfaceIsOnTheScreenWhenTheCallReturns) 
   EXPECT_EQ(other.BrightPixels(240, 45, 600, 45), 0);
   primary.DrawText(0, 20, "DirectDraw Initialized...", false);
   EXPECT_GT(other.BrightPixels(240, 45, 600, 45), 100) << "the second text is not on the screen";
+}
+
+// The picture follows its window: after the window shrinks, a flip shows the picture
+// scaled into the new size, between the new bars.
+TEST_F(RealDisplayTest, AFlipAfterTheWindowChangedSizeShowsThePictureInTheNewPlace) {
+  RecordingForm form(runtime, SaverLayout());
+  form.Load();
+  ShowFullScreen(form);
+  DirectX7 dx(runtime.CreateDirectX());
+  DirectDraw7 dd = dx.DirectDrawCreate("");
+  dd.SetCooperativeLevel(form.hWnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX);
+  dd.SetDisplayMode(640, 480, 16, 0, 0);
+  DDSURFACEDESC2 description;
+  description.lFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  description.ddsCaps.lCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  description.lBackBufferCount = 1;
+  DirectDrawSurface7 primary = dd.CreateSurface(description);
+  DDSCAPS2 back_caps;
+  back_caps.lCaps = DDSCAPS_BACKBUFFER;
+  DirectDrawSurface7 back = primary.GetAttachedSurface(back_caps);
+  const auto flip_with_box_at = [&](std::int32_t x) {
+    back.SetForeColor(0);
+    back.SetFillColor(0);
+    back.DrawBox(0, 0, 640, 480);
+    back.SetForeColor(kWhite);
+    back.SetFillColor(kWhite);
+    back.DrawBox(x, 0, x + 64, 48);
+    primary.Flip(nullptr, DDFLIP_WAIT);
+  };
+  // 1920 x 1080: the picture 2.25 times enlarged from x = 240 on.
+  flip_with_box_at(0);
+  EXPECT_GT(other.BrightPixels(240, 0, 144, 108), 144 * 108 - 300);
+
+  FormWidget* widget = runtime.Windows().Find(form.hWnd());
+  ASSERT_NE(widget, nullptr);
+  widget->resize(1000, 600);  // 800 x 600 of picture from x = 100 on, 1.25 times enlarged
+  for (int pass = 0; pass < 50 && widget->size() != QSize(1000, 600); ++pass) runtime.DoEvents();
+  runtime.DoEvents();
+  flip_with_box_at(64);
+  EXPECT_GT(other.BrightPixels(180, 0, 80, 60), 80 * 60 - 200) << "not where the box now is";
+  EXPECT_EQ(other.BrightPixels(100, 0, 80, 60), 0) << "the box's old place";
 }
 
 // Windows raises a mouse move when a window appears under the pointer; so does the Qt

@@ -25,23 +25,37 @@ void PictureScaler::PrepareColumns(QSize picture_size, QSize size) {
 void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& area,
                               QImage& target, QPoint to) {
   const QRect part = area.intersected(QRect(QPoint(0, 0), size));
+  if (part.isEmpty()) return;
+  const QPoint at = to + (part.topLeft() - area.topLeft());
+  const auto pitch = static_cast<std::ptrdiff_t>(target.bytesPerLine());
+  auto* first = reinterpret_cast<QRgb*>(target.bits() + at.y() * pitch) + at.x();
+  ScaleInto(picture, size, part, first, pitch);
+}
+
+void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& area,
+                              QRgb* target, std::ptrdiff_t pitch_bytes) {
+  const QRect part = area.intersected(QRect(QPoint(0, 0), size));
   if (part.isEmpty() || picture.isNull()) return;
   PrepareColumns(picture.size(), size);
   const int* columns = columns_.data() + part.left();
   const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-  uchar* const bits = target.bits();
-  const auto pitch = static_cast<std::ptrdiff_t>(target.bytesPerLine());
-  const QPoint shift = to - area.topLeft();
+  // Into rows of our own: the image's accessors are calls into the toolkit, made once.
+  const uchar* const source_bits = picture.constBits();
+  const auto source_pitch = static_cast<std::ptrdiff_t>(picture.bytesPerLine());
+  const int picture_height = picture.height();
+  auto* row_bytes = reinterpret_cast<uchar*>(target) +
+                    (part.top() - area.top()) * pitch_bytes +
+                    static_cast<std::ptrdiff_t>(part.left() - area.left()) * sizeof(QRgb);
   int previous_source_row = -1;
   const QRgb* previous_row = nullptr;
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(bits + (y + shift.y()) * pitch) + part.left() + shift.x();
-    const int source_row = SourceIndex(y, picture.height(), size.height());
+  for (int y = part.top(); y <= part.bottom(); ++y, row_bytes += pitch_bytes) {
+    auto* row = reinterpret_cast<QRgb*>(row_bytes);
+    const int source_row = SourceIndex(y, picture_height, size.height());
     if (source_row == previous_source_row) {
       std::memcpy(row, previous_row, bytes);
       continue;
     }
-    const auto* source = reinterpret_cast<const QRgb*>(picture.constScanLine(source_row));
+    const auto* source = reinterpret_cast<const QRgb*>(source_bits + source_row * source_pitch);
     for (int x = 0; x < part.width(); ++x) row[x] = source[columns[x]];
     previous_source_row = source_row;
     previous_row = row;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstddef>
 #include <vector>
 
 namespace vortamis {
@@ -15,6 +16,10 @@ class PictureScaler {
   // 32-bit image, with its top-left corner at `to`. Both must lie inside their images.
   void ScaleInto(const QImage& picture, QSize size, const QRect& area, QImage& target,
                  QPoint to);
+  // The same into bare rows: `area`'s top-left pixel goes to `target`, whose rows lie
+  // `pitch_bytes` apart; the picture is read by its bits alone.
+  void ScaleInto(const QImage& picture, QSize size, const QRect& area, QRgb* target,
+                 std::ptrdiff_t pitch_bytes);
 
  private:
   void PrepareColumns(QSize picture_size, QSize size);

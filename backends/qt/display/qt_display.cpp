@@ -17,27 +17,41 @@ namespace {
 
 constexpr double kDefaultRefreshHz = 60.0;
 
-// Calls back when a widget comes onto a window or leaves it.
-class ChildWatch : public QObject {
+// Calls back when a widget comes onto a window or leaves it, and when the window's size or
+// screen may have changed.
+class WindowWatch : public QObject {
  public:
-  ChildWatch(QWidget& window, std::function<void(int)> on_change)
-      : window_(&window), on_change_(std::move(on_change)) {
+  WindowWatch(QWidget& window, std::function<void(int)> on_child, std::function<void()> on_geometry)
+      : window_(&window), on_child_(std::move(on_child)), on_geometry_(std::move(on_geometry)) {
     window.installEventFilter(this);
   }
-  ~ChildWatch() override {
+  ~WindowWatch() override {
     if (window_) window_->removeEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool added = event->type() == QEvent::ChildAdded;
-    if (watched == window_ && (added || event->type() == QEvent::ChildRemoved)) {
-      if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) on_change_(added ? 1 : -1);
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::ChildAdded:
+      case QEvent::ChildRemoved:
+        if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+          on_child_(event->type() == QEvent::ChildAdded ? 1 : -1);
+        }
+        break;
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::ScreenChangeInternal:
+        on_geometry_();
+        break;
+      default:
+        break;
     }
     return false;
   }
 
  private:
   QPointer<QWidget> window_;
-  std::function<void(int)> on_change_;
+  std::function<void(int)> on_child_;
+  std::function<void()> on_geometry_;
 };
 
 }  // namespace
@@ -56,6 +70,7 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
     covers_.Uncover();
   }
   exclusive_ = widget;
+  window_changed_ = true;
   if (exclusive_ && mode_set_) exclusive_->ShowPicture(&picture_);
 }
 
@@ -67,6 +82,7 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   picture_ = QImage(width, height, QImage::Format_RGB32);
   picture_.fill(Qt::black);
   mode_set_ = true;
+  window_changed_ = true;
   if (exclusive_->Embedded()) {
     // The host window is the screen: its program made it cover the monitor.
     exclusive_->ShowPicture(&picture_);
@@ -106,7 +122,7 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
     return;
   }
   for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
-  if (PlaceXPicture()) return;
+  if (FollowWindow()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
   for (const RECT& rect : changed) {
     const QRect strip(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
@@ -120,14 +136,17 @@ void QtDisplay::StartXPicture() {
   if (!child_watch_) {
     widgets_over_picture_ = static_cast<int>(
         exclusive_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
-    child_watch_ = std::make_unique<ChildWatch>(*exclusive_, [this](int change) {
-      widgets_over_picture_ += change;
-      if (widgets_over_picture_ > 0) {
-        StopXPicture();
-      } else {
-        StartXPicture();
-      }
-    });
+    child_watch_ = std::make_unique<WindowWatch>(
+        *exclusive_,
+        [this](int change) {
+          widgets_over_picture_ += change;
+          if (widgets_over_picture_ > 0) {
+            StopXPicture();
+          } else {
+            StartXPicture();
+          }
+        },
+        [this] { window_changed_ = true; });
   }
   exclusive_->SetGuardListener([this](bool window_lost) { FollowGuard(window_lost); });
   // While the window guards the screen it shows only black, painted by Qt.
@@ -176,9 +195,18 @@ std::chrono::nanoseconds QtDisplay::RefreshPeriod() const {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
 }
 
+bool QtDisplay::FollowWindow() {
+  // Asking the toolkit for the window's size and screen costs more than a pass's drawing:
+  // asked again only after the window told of a change.
+  if (!window_changed_) return false;
+  window_changed_ = false;
+  refresh_period_ = RefreshPeriod();
+  return PlaceXPicture();
+}
+
 void QtDisplay::WaitForRefresh() {
-  PlaceXPicture();
-  const auto period = RefreshPeriod();
+  FollowWindow();
+  const auto period = refresh_period_;
   const auto now = std::chrono::steady_clock::now();
   next_refresh_ += period;
   // Fell behind (or the first wait): the pace starts again from now.
@@ -187,7 +215,8 @@ void QtDisplay::WaitForRefresh() {
 }
 
 void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
-  const auto period = RefreshPeriod();
+  FollowWindow();
+  const auto period = refresh_period_;
   const auto now = std::chrono::steady_clock::now();
   if (next_refresh_ > now) return;  // not at a refresh: the pace was lost
   // The first refresh at or after the time the picture may change.
@@ -204,18 +233,24 @@ void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
   using std::chrono::milliseconds;
-  // Input, a close request, a signal or an expose all reach the event loop, whose
-  // dispatcher sleeps in one poll on the X connection and its wake-up descriptor.
-  bool timed_out = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, [&timed_out] { timed_out = true; });
   const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
   if (left.count() <= 0) return false;
-  timer.start(static_cast<int>(left.count()));
+  // One timer for every sleep: making one each time costs about as much as the sleep's
+  // own wake-up.
+  if (!wake_timer_) {
+    wake_timer_ = std::make_unique<QTimer>();
+    wake_timer_->setSingleShot(true);
+    wake_timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake_timer_.get(), &QTimer::timeout, [this] { woken_by_timer_ = true; });
+  }
+  woken_by_timer_ = false;
+  wake_timer_->start(static_cast<int>(left.count()));
+  // Input, a close request, a signal or an expose all reach the event loop, whose
+  // dispatcher sleeps in one poll on the X connection and its wake-up descriptor.
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return !timed_out;
+  // Woken by an event: the timer must not wake the next wait.
+  wake_timer_->stop();
+  return !woken_by_timer_;
 }
 
 RECT QtDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -48,8 +49,10 @@ class QtDisplay : public SoftwareDisplay {
   void FollowGuard(bool window_lost);
   // Follows the window's size; true when the X picture was placed anew and shown whole.
   bool PlaceXPicture();
+  // The same, and takes the screen's refresh period, when the window may have changed.
+  bool FollowWindow();
   // Runs the event loop until `wake`; true when an event came first.
-  static bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
+  bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
 
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;
@@ -62,6 +65,11 @@ class QtDisplay : public SoftwareDisplay {
   // Qt paints the picture again while a widget (the password prompt) lies over it.
   std::unique_ptr<QObject> child_watch_;
   int widgets_over_picture_ = 0;
+  // The window's size or screen may have changed since they were last followed.
+  bool window_changed_ = true;
+  std::chrono::nanoseconds refresh_period_{};
+  std::unique_ptr<QTimer> wake_timer_;
+  bool woken_by_timer_ = false;
   // The refresh last waited for; the next ones follow it a period apart.
   std::chrono::steady_clock::time_point next_refresh_{};
 };

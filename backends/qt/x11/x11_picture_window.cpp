@@ -124,10 +124,9 @@ void X11PictureWindow::Show(const QRect& area) {
   for (int top = part.top(); top <= part.bottom(); top += band_rows) {
     const int rows = std::min(band_rows, part.bottom() + 1 - top);
     rows_.resize(static_cast<std::size_t>(part.width()) * rows);
-    QImage band(reinterpret_cast<uchar*>(rows_.data()), part.width(), rows,
-                static_cast<qsizetype>(row_bytes), QImage::Format_RGB32);
     const QRect band_area(part.left(), top, part.width(), rows);
-    scaler_.ScaleInto(picture_, target_.size(), band_area, band, QPoint(0, 0));
+    scaler_.ScaleInto(picture_, target_.size(), band_area, rows_.data(),
+                      static_cast<std::ptrdiff_t>(row_bytes));
     xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
                   static_cast<std::uint16_t>(part.width()), static_cast<std::uint16_t>(rows),
                   static_cast<std::int16_t>(part.left()), static_cast<std::int16_t>(top), 0,
