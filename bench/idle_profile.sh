@@ -42,10 +42,10 @@ passes=$(awk -F, '/clock_nanosleep/ { print $1 }' "$work_dir/passes.csv")
 parts=(
   "Form1::DzesVortami|erase (saver)"
   "Form1::ZiimeeVortami|draw spider and clock (saver)"
-  "MemorySurface::BltFast|canvas to back buffer (row compares and copies)"
-  "MemorySurface::CatchUpWith|row compares and copies of that blt and of the flip together"
+  "MemorySurface::BltFast|canvas to back buffer (compares and copies)"
+  "MemorySurface::CatchUpWith|compares and copies of that blt and of the flip together"
   "PrimarySurface::Flip|flip, all of it"
-  "Rgb32Converter::CopyChanged|  convert and find the changed pixels"
+  "Rgb32Converter::Copy|  convert the changed strips"
   "PictureScaler::ScaleInto|  scale the strips"
   "xcb_put_image|  send the strips to the X server"
   "QtDisplay::WaitForRefresh|  wait for the refresh (incl. its wake-up)"
