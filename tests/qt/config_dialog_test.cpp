@@ -185,6 +185,7 @@ class FileDialogUser {
   using Step = std::function<void(QFileDialog&)>;
   explicit FileDialogUser(std::vector<Step> steps) : steps_(std::move(steps)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (acting_) return;  // a step that waits for the dialog lets the timer fire again
       for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QFileDialog*>(window);
         if (!dialog || !dialog->isVisible()) continue;
@@ -195,7 +196,9 @@ class FileDialogUser {
         }
         const Step step = steps_.front();
         steps_.erase(steps_.begin());
+        acting_ = true;
         step(*dialog);
+        acting_ = false;
         return;
       }
     });
@@ -206,11 +209,16 @@ class FileDialogUser {
  private:
   std::vector<Step> steps_;
   int unexpected_ = 0;
+  bool acting_ = false;
   QTimer timer_;
 };
 
+// Clicks the button once the dialog enables it: the dialog checks a typed name against the
+// folder, which it reads on a thread of its own, so on a busy machine Open comes on late.
 void Press(QFileDialog& dialog, QDialogButtonBox::StandardButton which) {
-  dialog.findChild<QDialogButtonBox*>("buttonBox")->button(which)->click();
+  QPushButton* button = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(which);
+  EXPECT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 5000));
+  button->click();
 }
 
 TEST_F(ConfigDialogTest, TheRealChooserStartsWithTheFilterAndFileUsedLast) {

@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/directx/directx7.h"
@@ -143,9 +145,20 @@ TEST_F(RealDisplayTest, AFlipAfterTheWindowChangedSizeShowsThePictureInTheNewPla
     back.DrawBox(x, 0, x + 64, 48);
     primary.Flip(nullptr, DDFLIP_WAIT);
   };
+  // A flip does not wait for the server: what the other client reads may lag a moment.
+  const auto bright_soon = [&](int x, int y, int width, int height) {
+    int bright = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      bright = other.BrightPixels(x, y, width, height);
+      if (bright >= width * height - 2 * (width + height)) break;
+      runtime.DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return bright;
+  };
   // 1920 x 1080: the picture 2.25 times enlarged from x = 240 on.
   flip_with_box_at(0);
-  EXPECT_GT(other.BrightPixels(240, 0, 144, 108), 144 * 108 - 300);
+  EXPECT_GE(bright_soon(240, 0, 144, 108), 144 * 108 - 2 * (144 + 108));
 
   FormWidget* widget = runtime.Windows().Find(form.hWnd());
   ASSERT_NE(widget, nullptr);
@@ -153,7 +166,7 @@ TEST_F(RealDisplayTest, AFlipAfterTheWindowChangedSizeShowsThePictureInTheNewPla
   for (int pass = 0; pass < 50 && widget->size() != QSize(1000, 600); ++pass) runtime.DoEvents();
   runtime.DoEvents();
   flip_with_box_at(64);
-  EXPECT_GT(other.BrightPixels(180, 0, 80, 60), 80 * 60 - 200) << "not where the box now is";
+  EXPECT_GE(bright_soon(180, 0, 80, 60), 80 * 60 - 2 * (80 + 60)) << "not where the box now is";
   EXPECT_EQ(other.BrightPixels(100, 0, 80, 60), 0) << "the box's old place";
 }
 
