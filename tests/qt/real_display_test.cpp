@@ -74,6 +74,23 @@ class OtherClient {
   Display* display_;
 };
 
+// The display held and set to the saver's mode, as the full-screen run sets it up.
+struct HeldDisplay {
+  HeldDisplay(QtRuntime& runtime, Form& form)
+      : dx(runtime.CreateDirectX()), dd(dx.DirectDrawCreate("")) {
+    dd.SetCooperativeLevel(form.hWnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX);
+    dd.SetDisplayMode(640, 480, 16, 0, 0);
+    DDSURFACEDESC2 description;
+    description.lFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.lCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.lBackBufferCount = 1;
+    primary = dd.CreateSurface(description);
+  }
+  DirectX7 dx;
+  DirectDraw7 dd;
+  DirectDrawSurface7 primary;
+};
+
 class RealDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(other.Connected()) << "no X server"; }
@@ -95,15 +112,8 @@ TEST_F(RealDisplayTest, TextOnTheVisibleSurfaceIsOnTheScreenWhenTheCallReturns) 
   RecordingForm form(runtime, SaverLayout());
   form.Load();
   ShowFullScreen(form);
-  DirectX7 dx(runtime.CreateDirectX());
-  DirectDraw7 dd = dx.DirectDrawCreate("");
-  dd.SetCooperativeLevel(form.hWnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX);
-  dd.SetDisplayMode(640, 480, 16, 0, 0);
-  DDSURFACEDESC2 description;
-  description.lFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  description.ddsCaps.lCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  description.lBackBufferCount = 1;
-  DirectDrawSurface7 primary = dd.CreateSurface(description);
+  HeldDisplay held(runtime, form);
+  DirectDrawSurface7& primary = held.primary;
 
   // The 1920 x 1080 screen shows the picture 2.25 times enlarged from x = 240 on: the first
   // text row is the screen's top 45 rows, the second the next 45.
@@ -124,15 +134,8 @@ TEST_F(RealDisplayTest, AFlipAfterTheWindowChangedSizeShowsThePictureInTheNewPla
   RecordingForm form(runtime, SaverLayout());
   form.Load();
   ShowFullScreen(form);
-  DirectX7 dx(runtime.CreateDirectX());
-  DirectDraw7 dd = dx.DirectDrawCreate("");
-  dd.SetCooperativeLevel(form.hWnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX);
-  dd.SetDisplayMode(640, 480, 16, 0, 0);
-  DDSURFACEDESC2 description;
-  description.lFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  description.ddsCaps.lCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  description.lBackBufferCount = 1;
-  DirectDrawSurface7 primary = dd.CreateSurface(description);
+  HeldDisplay held(runtime, form);
+  DirectDrawSurface7& primary = held.primary;
   DDSCAPS2 back_caps;
   back_caps.lCaps = DDSCAPS_BACKBUFFER;
   DirectDrawSurface7 back = primary.GetAttachedSurface(back_caps);
