@@ -20,7 +20,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 3 && argc != 5 && argc != 6) {
-    std::cerr << "usage: vortamis_idle_floor MOVES_PER_S WAKES_PER_MOVE [WIDTH HEIGHT [REQUESTS]]\n";
+    std::cerr << "usage: vortamis_idle_floor MOVES_PER_S WAKES_PER_MOVE"
+                 " [WIDTH HEIGHT [REQUESTS]]\n";
     return 2;
   }
   const int moves_per_s = std::max(1, std::atoi(argv[1]));
@@ -50,12 +51,15 @@ int main(int argc, char** argv) {
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   for (std::uint32_t n = 0;; ++n) {
-    const auto wait = second_wake ? move - refresh : move;
-    timer.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        second_wake ? move - refresh : move);
+    timer.start(static_cast<int>(wait.count()));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (second_wake) std::this_thread::sleep_for(refresh);
     if (pixels.empty()) continue;
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = n * 0x010203u + static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = n * 0x010203u + static_cast<std::uint32_t>(i);
+    }
     for (int top = 0; top < height; top += rows_per_request) {
       const int rows = std::min(rows_per_request, height - top);
       xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc,

@@ -50,12 +50,15 @@ TEST(CopyDifferingPixels, StripsHoldEveryChangedPixelAndLittleElse) {
     next.Paint(c.after);
     const Frame before = shown;
     ChangedStrips strips;
-    const RECT box = CopyDifferingPixels(shown.Buffer(), next.Buffer(), RECT{0, 0, 640, 480}, &strips);
+    const RECT box =
+        CopyDifferingPixels(shown.Buffer(), next.Buffer(), RECT{0, 0, 640, 480}, &strips);
     const std::vector<RECT> found = strips.Take();
 
     EXPECT_EQ(shown.pixels, next.pixels) << c.what;
     int strip_px = 0;
-    for (const RECT& strip : found) strip_px += (strip.Right - strip.Left) * (strip.Bottom - strip.Top);
+    for (const RECT& strip : found) {
+      strip_px += (strip.Right - strip.Left) * (strip.Bottom - strip.Top);
+    }
     int missed = 0;
     int outside_box = 0;
     for (std::int32_t y = 0; y < 480; ++y) {

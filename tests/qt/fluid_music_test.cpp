@@ -32,9 +32,9 @@ constexpr std::size_t kDriverStartBlocks = 4;
 
 // The first 50-ms block in which the tune sounds; past the end when it never does.
 std::size_t FirstSoundingBlock(const std::vector<std::int32_t>& peaks) {
-  return static_cast<std::size_t>(
-      std::find_if(peaks.begin(), peaks.end(), [](std::int32_t peak) { return peak > kSoundPeak; }) -
-      peaks.begin());
+  const auto sounding = std::find_if(peaks.begin(), peaks.end(),
+                                     [](std::int32_t peak) { return peak > kSoundPeak; });
+  return static_cast<std::size_t>(sounding - peaks.begin());
 }
 
 FluidOutput Offline() {
