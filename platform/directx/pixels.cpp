@@ -1,5 +1,7 @@
 #include "platform/directx/pixels.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <bit>
 
@@ -35,6 +37,15 @@ std::int32_t PixelToColor(std::uint16_t pixel, PixelFormat format) {
   return static_cast<std::int32_t>(UnpackChannel(pixel, format.red_mask) |
                                    (UnpackChannel(pixel, format.green_mask) << 8) |
                                    (UnpackChannel(pixel, format.blue_mask) << 16));
+}
+
+RowSpan DifferingSpan(const std::uint16_t* a, const std::uint16_t* b, std::int32_t count) {
+  if (count <= 0 || std::memcmp(a, b, static_cast<std::size_t>(count) * 2) == 0) return {0, 0};
+  std::int32_t left = 0;
+  std::int32_t right = count;
+  while (a[left] == b[left]) ++left;
+  while (a[right - 1] == b[right - 1]) --right;
+  return {left, right};
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {

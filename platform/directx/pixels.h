@@ -37,6 +37,13 @@ struct PixelBuffer {
   RECT Bounds() const { return RECT{0, 0, width, height}; }
 };
 
+// The offsets [left, right) of `count` pixels where `a` and `b` first and last differ;
+// left == right when they are the same.
+struct RowSpan {
+  std::int32_t left, right;
+};
+RowSpan DifferingSpan(const std::uint16_t* a, const std::uint16_t* b, std::int32_t count);
+
 RECT Intersect(const RECT& a, const RECT& b);
 RECT Union(const RECT& a, const RECT& b);  // an empty rectangle adds nothing
 

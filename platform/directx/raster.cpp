@@ -68,23 +68,6 @@ class EllipseShape {
   std::int64_t w_, h_;
 };
 
-// Offsets [left, right) in a row; empty when left == right.
-struct Span {
-  std::int32_t left, right;
-};
-
-// Writes `pixels` over `row` where the two differ; returns the span that differed.
-Span WriteWhereDiffering(std::uint16_t* row, const std::vector<std::uint16_t>& pixels) {
-  const std::size_t width = pixels.size();
-  if (std::memcmp(row, pixels.data(), width * 2) == 0) return Span{0, 0};
-  std::size_t left = 0;
-  std::size_t right = width;
-  while (row[left] == pixels[left]) ++left;
-  while (row[right - 1] == pixels[right - 1]) --right;
-  std::memcpy(row + left, pixels.data() + left, (right - left) * 2);
-  return Span{static_cast<std::int32_t>(left), static_cast<std::int32_t>(right)};
-}
-
 }  // namespace
 
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -141,9 +124,12 @@ RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std:
   RECT changed{};
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
     const bool edge_row = y == box.top || y == box.bottom - 1;
-    const Span differed = WriteWhereDiffering(target.Row(y) + visible.Left,
-                                              edge_row ? edge_row_pixels : inner_row_pixels);
+    const std::uint16_t* pixels = (edge_row ? edge_row_pixels : inner_row_pixels).data();
+    std::uint16_t* row = target.Row(y) + visible.Left;
+    const RowSpan differed = DifferingSpan(row, pixels, static_cast<std::int32_t>(width));
     if (differed.left == differed.right) continue;
+    std::memcpy(row + differed.left, pixels + differed.left,
+                static_cast<std::size_t>(differed.right - differed.left) * 2);
     changed = Union(changed, RECT{visible.Left + differed.left, y,
                                   visible.Left + differed.right, y + 1});
   }

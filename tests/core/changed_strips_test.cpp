@@ -52,7 +52,7 @@ TEST(CopyDifferingPixels, StripsHoldEveryChangedPixelAndLittleElse) {
     ChangedStrips strips;
     const RECT box =
         CopyDifferingPixels(shown.Buffer(), next.Buffer(), RECT{0, 0, 640, 480}, &strips);
-    const std::vector<RECT> found = strips.Take();
+    const std::vector<RECT>& found = strips.Strips();
 
     EXPECT_EQ(shown.pixels, next.pixels) << c.what;
     int strip_px = 0;

@@ -63,7 +63,7 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
   if (exclusive_ && exclusive_ != widget) {
-    child_watch_.reset();
+    window_watch_.reset();
     exclusive_->SetGuardListener(nullptr);
     StopXPicture();
     exclusive_->ShowPicture(nullptr);
@@ -101,7 +101,7 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
 void QtDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
-  child_watch_.reset();
+  window_watch_.reset();
   StopXPicture();
   covers_.Uncover();
   if (exclusive_) {
@@ -133,10 +133,10 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
 
 void QtDisplay::StartXPicture() {
   if (!exclusive_) return;
-  if (!child_watch_) {
+  if (!window_watch_) {
     widgets_over_picture_ = static_cast<int>(
         exclusive_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
-    child_watch_ = std::make_unique<WindowWatch>(
+    window_watch_ = std::make_unique<WindowWatch>(
         *exclusive_,
         [this](int change) {
           widgets_over_picture_ += change;

@@ -63,7 +63,7 @@ class QtDisplay : public SoftwareDisplay {
   MonitorCovers covers_;
   std::unique_ptr<X11PictureWindow> x_picture_;
   // Qt paints the picture again while a widget (the password prompt) lies over it.
-  std::unique_ptr<QObject> child_watch_;
+  std::unique_ptr<QObject> window_watch_;
   int widgets_over_picture_ = 0;
   // The window's size or screen may have changed since they were last followed.
   bool window_changed_ = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace vortamis {
 namespace {
@@ -74,26 +73,25 @@ void ChangedStrips::Add(const RECT& run) {
   next_open_.push_back(strips_.size() - 1);
 }
 
-std::vector<RECT> ChangedStrips::Take() {
+void ChangedStrips::Clear() {
+  strips_.clear();
   open_.clear();
   next_open_.clear();
   row_ = 0;
-  return std::exchange(strips_, {});
 }
 
 RECT CopyDifferingPixels(const PixelBuffer& to, const PixelBuffer& from, const RECT& area,
                          ChangedStrips* strips) {
   const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
-  const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
   RECT changed{};
   for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
     std::uint16_t* target = to.Row(y);
     const std::uint16_t* source = from.Row(y);
-    if (std::memcmp(target + clipped.Left, source + clipped.Left, bytes) == 0) continue;
-    std::int32_t left = clipped.Left;
-    std::int32_t right = clipped.Right;
-    while (target[left] == source[left]) ++left;
-    while (target[right - 1] == source[right - 1]) --right;
+    const RowSpan differed = DifferingSpan(target + clipped.Left, source + clipped.Left,
+                                           clipped.Right - clipped.Left);
+    if (differed.left == differed.right) continue;
+    const std::int32_t left = clipped.Left + differed.left;
+    const std::int32_t right = clipped.Left + differed.right;
     changed = Union(changed, RECT{left, y, right, y + 1});
     if (strips != nullptr) {
       CopyDifferingRuns(target, source, y, left, right, *strips);

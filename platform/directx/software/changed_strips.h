@@ -20,8 +20,9 @@ class ChangedStrips {
 
   // One run on one row; runs come top to bottom, and left to right within a row.
   void Add(const RECT& run);
-  // The strips so far; starts again with none.
-  std::vector<RECT> Take();
+  const std::vector<RECT>& Strips() const { return strips_; }
+  // Starts again with no strips, keeping the memory for the next frame's.
+  void Clear();
 
  private:
   std::vector<RECT> strips_;

@@ -96,8 +96,9 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 void PrimarySurface::Flip() {
   // The visible surface always matches what was last shown, so what differs from the back
   // buffer is exactly what the screen has to show anew.
+  strips_.Clear();
   CatchUpWith(*back_, &strips_);
-  const std::vector<RECT> changed = strips_.Take();
+  const std::vector<RECT>& changed = strips_.Strips();
   display_->WaitForRefresh();
   if (!changed.empty()) display_->Present(Lock(), changed);
   // The passes of the refreshes up to then would show this same picture.
