@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "platform/directx/pixels.h"
 #include "platform/error.h"
 #include "platform/number.h"
 #include "saver/web.h"
@@ -6,8 +7,6 @@
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kWhite = 255 + 256 * 255 + 65536 * 255;
-constexpr std::int32_t kBlack = 0;
 constexpr std::int32_t kExclusiveFullScreen = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX;
 
 // A number too large for 16 bits is still a value other than 0: the password stays in use

@@ -4,13 +4,10 @@
 #include <string>
 
 #include "platform/directx/directx7.h"
+#include "platform/directx/pixels.h"
 #include "platform/forms.h"
 
 namespace vortamis {
-
-constexpr std::int32_t Rgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return red + 256 * green + 65536 * blue;
-}
 
 // The colours the spider is drawn in: the live scene's, or the still picture's.
 struct SpiderColours {
@@ -21,7 +18,7 @@ struct SpiderColours {
 };
 
 inline constexpr SpiderColours kSceneColours{Rgb(160, 72, 0), Rgb(196, 196, 196),
-                                             Rgb(255, 255, 255), 0};
+                                             kWhite, kBlack};
 inline constexpr std::int32_t kClockColour = Rgb(255, 255, 0);
 
 // Draws the thread from the anchor (300, 200) down to the body, then the spider at offset

@@ -2,13 +2,12 @@
 #include <cstdlib>
 
 #include "app/form1.h"
+#include "platform/directx/pixels.h"
 #include "saver/spider.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kBlack = 0;
-constexpr std::int32_t kWhite = Rgb(255, 255, 255);
 constexpr std::uint32_t kMoveInterval_ms = 70;
 constexpr std::int32_t kSecond_ms = 1000;
 
