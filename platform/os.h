@@ -63,6 +63,7 @@ inline constexpr std::int32_t SW_SHOWNORMAL = 1;
 using WindowProcedure =
     std::function<std::int32_t(WindowHandle, std::uint32_t, std::int32_t, std::int32_t)>;
 inline constexpr std::int32_t GWL_WNDPROC = -4;
+inline constexpr std::uint32_t WM_PAINT = 15;
 inline constexpr std::uint32_t WM_CLOSE = 16;
 
 inline constexpr WindowHandle HWND_TOPMOST = static_cast<WindowHandle>(-1);

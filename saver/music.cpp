@@ -6,7 +6,6 @@
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t DSSCL_PRIORITY = 2;
 constexpr std::int32_t kDefaultPort = -1;
 constexpr std::int32_t kChannelGroups = 80;
 

@@ -56,6 +56,7 @@ inline constexpr std::int32_t DDSCL_FULLSCREEN = 1;
 inline constexpr std::int32_t DDSCL_NORMAL = 8;
 inline constexpr std::int32_t DDSCL_EXCLUSIVE = 16;
 inline constexpr std::int32_t DDSCL_ALLOWMODEX = 64;
+inline constexpr std::int32_t DSSCL_PRIORITY = 2;
 
 inline constexpr std::int32_t DDBLTFAST_WAIT = 16;
 inline constexpr std::int32_t DDFLIP_WAIT = 1;
