@@ -27,7 +27,7 @@ std::string UpperAscii(std::string text) {
 }  // namespace
 
 Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms, const RgbPicture* icon)
-    : Form(runtime, Form1Spec(icon)), module_(module), forms_(forms) {}
+    : SaverForm(runtime, module, Form1Spec(icon)), forms_(forms) {}
 
 void Form1::Form_Load() {
   const std::string arguments = Runtime().CommandLine();

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
+#include "platform/directx/pixels.h"
 #include "platform/error.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kBlack = 0;
-constexpr std::int32_t kBlue = 255 * 65536;
+constexpr std::int32_t kBlue = Rgb(0, 0, 255);
 constexpr const char* kNoFileYet = "Press button to choose";
 constexpr std::size_t kFileBufferLength = 2047;
 

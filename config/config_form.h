@@ -4,7 +4,7 @@
 #include "config/settings_store.h"
 #include "platform/control.h"
 #include "platform/forms.h"
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 #include "system/module1.h"
 
 namespace vortamis {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/handles.h"
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis {
 

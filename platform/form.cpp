@@ -2,14 +2,7 @@
 
 #include <utility>
 
-#include "platform/error.h"
-
 namespace vortamis {
-
-std::unique_ptr<NativeControl> FormsRuntime::CreateNativeControl(NativeWindow&, const ControlSpec&,
-                                                                 ControlEvents&) {
-  throw PlatformError(error_number::kUnavailable, "No controls on this platform");
-}
 
 Form::Form(FormsRuntime& runtime, WindowSpec layout) : runtime_(runtime), spec_(std::move(layout)) {}
 

@@ -102,13 +102,13 @@ class FormsRuntime {
   virtual OsFunctions& Os() = 0;
   // Raises when DirectX is not available.
   virtual std::unique_ptr<DirectXBackend> CreateDirectX() = 0;
-  // A control on a form's window. Raises where the platform offers no controls yet.
+  // A control on a form's window.
   virtual std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent,
                                                              const ControlSpec& layout,
-                                                             ControlEvents& events);
-  // Null where the platform has no settings store yet: every read then gives the
-  // caller's default and every write fails.
-  virtual SettingsBackend* Settings() { return nullptr; }
+                                                             ControlEvents& events) = 0;
+  // Null where the platform has no settings store: every read then gives the caller's
+  // default and every write fails.
+  virtual SettingsBackend* Settings() = 0;
 
   // The process ends when no form is loaded and no handler runs.
   void FormLoaded() { ++loaded_forms_; }

@@ -34,7 +34,6 @@ inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
 inline constexpr std::int32_t ERROR_SUCCESS = 0;
 inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
-inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr std::int32_t ERROR_MORE_DATA = 234;
 inline constexpr std::int32_t ERROR_CALL_NOT_IMPLEMENTED = 120;
 
@@ -64,6 +63,7 @@ inline constexpr std::int32_t SW_SHOWNORMAL = 1;
 using WindowProcedure =
     std::function<std::int32_t(WindowHandle, std::uint32_t, std::int32_t, std::int32_t)>;
 inline constexpr std::int32_t GWL_WNDPROC = -4;
+inline constexpr std::uint32_t WM_PAINT = 15;
 inline constexpr std::uint32_t WM_CLOSE = 16;
 
 inline constexpr WindowHandle HWND_TOPMOST = static_cast<WindowHandle>(-1);
@@ -102,28 +102,27 @@ class OsFunctions {
                                           std::uint32_t reserved1, std::uint32_t reserved2) = 0;
   // Asks for the screen-saver password; non-zero when it was accepted. Raises where the
   // platform has no such check, as a platform without its password library does.
-  virtual std::int32_t VerifyScreenSavePwd(WindowHandle window);
-
-  // The functions below raise where a platform does not offer them yet.
+  virtual std::int32_t VerifyScreenSavePwd(WindowHandle window) = 0;
 
   // Non-zero when the user confirmed an existing file.
-  virtual std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn);
+  virtual std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) = 0;
   // Greater than 32 on success.
   virtual std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
                                      const std::string& file, const std::string& parameters,
-                                     const std::string& directory, std::int32_t show_command);
+                                     const std::string& directory,
+                                     std::int32_t show_command) = 0;
 
   // Makes a procedure usable as a window's procedure: the value to give SetWindowLongA.
-  virtual std::int32_t RegisterWindowProcedure(WindowProcedure procedure);
+  virtual std::int32_t RegisterWindowProcedure(WindowProcedure procedure) = 0;
   // With GWL_WNDPROC: installs the procedure and returns the previous one.
   virtual std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
-                                      std::int32_t new_value);
+                                      std::int32_t new_value) = 0;
   virtual std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window,
                                        std::uint32_t message, std::int32_t w_param,
-                                       std::int32_t l_param);
+                                       std::int32_t l_param) = 0;
   // Returns the previous parent, 0 on failure.
-  virtual WindowHandle SetParent(WindowHandle child, WindowHandle new_parent);
-  virtual bool GetClientRect(WindowHandle window, RECT& rect);
+  virtual WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) = 0;
+  virtual bool GetClientRect(WindowHandle window, RECT& rect) = 0;
 };
 
 }  // namespace vortamis

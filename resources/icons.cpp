@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "platform/directx/directx7.h"
+#include "platform/directx/pixels.h"
 #include "platform/directx/software/memory_surface.h"
-#include "saver/spider.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kBlack = Rgb(0, 0, 0);
 constexpr std::int32_t kDarkRed = Rgb(128, 0, 0);
 constexpr std::int32_t kDeepRed = Rgb(96, 0, 16);
 constexpr std::int32_t kRed = Rgb(224, 32, 32);

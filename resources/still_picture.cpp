@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "platform/directx/directx7.h"
+#include "platform/directx/pixels.h"
 #include "platform/directx/software/memory_surface.h"
-#include "saver/spider.h"
+#include "resources/spider_figure.h"
 
 namespace vortamis {
 namespace {

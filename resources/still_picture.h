@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis {
 

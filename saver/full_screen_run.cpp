@@ -1,4 +1,6 @@
-#include "app/form1.h"
+#include "saver/saver_form.h"
+
+#include "platform/directx/pixels.h"
 #include "platform/error.h"
 #include "platform/number.h"
 #include "saver/web.h"
@@ -6,8 +8,6 @@
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kWhite = 255 + 256 * 255 + 65536 * 255;
-constexpr std::int32_t kBlack = 0;
 constexpr std::int32_t kExclusiveFullScreen = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX;
 
 // A number too large for 16 bits is still a value other than 0: the password stays in use
@@ -23,12 +23,12 @@ std::int16_t ReadUsePassword(const std::string& text) {
 
 }  // namespace
 
-bool Form1::PasswordProtected() const {
+bool SaverForm::PasswordProtected() const {
   return module_.PlatformId != static_cast<std::int32_t>(VER_PLATFORM_WIN32_NT) &&
          module_.UsePassword != 0;
 }
 
-void Form1::RunFullScreen() {
+void SaverForm::RunFullScreen() {
   OsFunctions& os = module_.Os();
   os.SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   module_.UsePassword = ReadUsePassword(
@@ -85,7 +85,7 @@ void Form1::RunFullScreen() {
   }
 }
 
-void Form1::SetUpDisplay() {
+void SaverForm::SetUpDisplay() {
   dd.SetCooperativeLevel(hWnd(), kExclusiveFullScreen);
   dd.SetDisplayMode(640, 480, 16, 0, 0);
 
@@ -112,7 +112,7 @@ void Form1::SetUpDisplay() {
   Canvas = dd.CreateSurface(ddsdCanvas);
 }
 
-void Form1::PrepareCanvas() {
+void SaverForm::PrepareCanvas() {
   SpiderX = 0;
   SpiderY = 0;
   Canvas.SetFillColor(kBlack);

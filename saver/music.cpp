@@ -1,11 +1,11 @@
-#include "app/form1.h"
+#include "saver/saver_form.h"
+
 #include "config/settings_store.h"
 #include "platform/error.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t DSSCL_PRIORITY = 2;
 constexpr std::int32_t kDefaultPort = -1;
 constexpr std::int32_t kChannelGroups = 80;
 
@@ -13,7 +13,7 @@ constexpr std::int32_t kChannelGroups = 80;
 
 // Every step is tried whatever failed before it; only a failure up to the sound device
 // stops the set-up, so a bad music file never costs the run.
-void Form1::StartMusic() {
+void SaverForm::StartMusic() {
   SkippedErrors steps;
   SettingsStore settings(Runtime().Settings());
   steps.Run([&] {

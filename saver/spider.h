@@ -3,32 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/directx/directx7.h"
+#include "platform/directx/pixels.h"
 #include "platform/forms.h"
+#include "resources/spider_figure.h"
 
 namespace vortamis {
 
-constexpr std::int32_t Rgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return red + 256 * green + 65536 * blue;
-}
-
-// The colours the spider is drawn in: the live scene's, or the still picture's.
-struct SpiderColours {
-  std::int32_t body;   // body and legs
-  std::int32_t cross;  // the cross on the back and the whites of the eyes
-  std::int32_t light;  // thread, pupil rings and fangs
-  std::int32_t dark;   // pupils
-};
-
 inline constexpr SpiderColours kSceneColours{Rgb(160, 72, 0), Rgb(196, 196, 196),
-                                             Rgb(255, 255, 255), 0};
+                                             kWhite, kBlack};
 inline constexpr std::int32_t kClockColour = Rgb(255, 255, 0);
-
-// Draws the thread from the anchor (300, 200) down to the body, then the spider at offset
-// (sx, sy) in the pose of move number frame_no. The thread takes the surface's fore
-// colour as it comes; fore and fill colour are left as the pupils' afterwards.
-void DrawSpider(DirectDrawSurface7& surface, std::int32_t sx, std::int32_t sy,
-                std::int16_t frame_no, const SpiderColours& colours);
 
 // "hh:mm:ss" on the 24-hour clock.
 std::string ClockText(const LocalTime& time);

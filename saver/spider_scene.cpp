@@ -1,27 +1,27 @@
+#include "saver/saver_form.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/form1.h"
+#include "platform/directx/pixels.h"
 #include "saver/spider.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kBlack = 0;
-constexpr std::int32_t kWhite = Rgb(255, 255, 255);
 constexpr std::uint32_t kMoveInterval_ms = 70;
 constexpr std::int32_t kSecond_ms = 1000;
 
 }  // namespace
 
-bool Form1::MoveIsDue(std::int32_t tick) const {
+bool SaverForm::MoveIsDue(std::int32_t tick) const {
   // Unsigned difference: the count may wrap or turn negative during a run.
   const auto elapsed_ms =
       static_cast<std::uint32_t>(tick) - static_cast<std::uint32_t>(LastMoveTick.value_or(0));
   return elapsed_ms >= kMoveInterval_ms;
 }
 
-std::int32_t Form1::NextChangeTick(std::int32_t clock_tick, const LocalTime& clock) const {
+std::int32_t SaverForm::NextChangeTick(std::int32_t clock_tick, const LocalTime& clock) const {
   if (MoveIsDue(clock_tick)) return clock_tick;
   // Unsigned arithmetic, as in MoveIsDue: the count may wrap.
   const auto now = static_cast<std::uint32_t>(clock_tick);
@@ -31,7 +31,7 @@ std::int32_t Form1::NextChangeTick(std::int32_t clock_tick, const LocalTime& clo
   return static_cast<std::int32_t>(now + first);
 }
 
-void Form1::RenderFrame() {
+void SaverForm::RenderFrame() {
   DzesVortami();
   if (MoveIsDue(dx->TickCount())) {
     LastMoveTick = dx->TickCount();
@@ -47,7 +47,7 @@ void Form1::RenderFrame() {
   Primary.Flip(nullptr, DDFLIP_WAIT);
 }
 
-void Form1::DzesVortami() {
+void SaverForm::DzesVortami() {
   Canvas.SetForeColor(kBlack);
   Canvas.DrawLine(SpiderX + 300, SpiderY + 400, 300, 200);
   Canvas.SetFillColor(kBlack);
@@ -56,13 +56,13 @@ void Form1::DzesVortami() {
   Canvas.SetForeColor(kWhite);
 }
 
-void Form1::MoveVortami() {
+void SaverForm::MoveVortami() {
   SpiderX = static_cast<std::int16_t>(SpiderX + SwingStep);
   if (std::abs(SpiderX) > 14) SwingStep = static_cast<std::int16_t>(-SwingStep);
   FrameNo = static_cast<std::int16_t>(FrameNo == 32766 ? 0 : FrameNo + 1);
 }
 
-void Form1::ZiimeeVortami(const LocalTime& clock) {
+void SaverForm::ZiimeeVortami(const LocalTime& clock) {
   DrawSpider(Canvas, SpiderX, SpiderY, FrameNo, kSceneColours);
   Canvas.SetForeColor(kClockColour);
   Canvas.DrawText(550, 450, ClockText(clock), false);

@@ -1,4 +1,5 @@
-#include "app/form1.h"
+#include "saver/saver_form.h"
+
 #include "platform/error.h"
 #include "platform/number.h"
 
@@ -9,7 +10,7 @@ constexpr double kMargin_px = 20;
 
 }  // namespace
 
-void Form1::StopSaver() {
+void SaverForm::StopSaver() {
   if (Running == kFalse) return;
   if (!PasswordProtected()) {
     Running = kFalse;
@@ -28,11 +29,11 @@ void Form1::StopSaver() {
   if (accepted != 0) Running = kFalse;
 }
 
-void Form1::Form_Click() { StopSaver(); }
+void SaverForm::Form_Click() { StopSaver(); }
 
-void Form1::Form_KeyPress(std::int16_t& /*key_ascii*/) { StopSaver(); }
+void SaverForm::Form_KeyPress(std::int16_t& /*key_ascii*/) { StopSaver(); }
 
-void Form1::Form_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, float x, float y) {
+void SaverForm::Form_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, float x, float y) {
   if (Running == kFalse) return;
   const bool recentred = x == 320.0f && y == 240.0f;
   const bool no_reference = module_.LastMouseX == 0 && module_.LastMouseY == 0;
@@ -47,7 +48,7 @@ void Form1::Form_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, floa
   module_.LastMouseY = ToInt32(y);
 }
 
-void Form1::Form_QueryUnload(std::int16_t& cancel, std::int16_t /*unload_mode*/) {
+void SaverForm::Form_QueryUnload(std::int16_t& cancel, std::int16_t /*unload_mode*/) {
   if (Running != kFalse) cancel = kTrue;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/error.h"
+
 namespace vortamis {
 namespace {
 
@@ -105,9 +107,11 @@ std::int32_t NullOs::PwdChangePasswordA(const std::string& provider, WindowHandl
   return password_change_result;
 }
 
-std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle window) {
+std::int32_t NullOs::VerifyScreenSavePwd(WindowHandle) {
   log_.Add("VerifyScreenSavePwd");
-  if (!password_check_available) return OsFunctions::VerifyScreenSavePwd(window);
+  if (!password_check_available) {
+    throw PlatformError(error_number::kUnavailable, "No VerifyScreenSavePwd here");
+  }
   ++password_checks;
   if (while_prompt_open) while_prompt_open();
   return password_check_result;

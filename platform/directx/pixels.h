@@ -6,6 +6,14 @@
 
 namespace vortamis {
 
+// A colour as the drawing calls take it: red + 256 * green + 65536 * blue.
+constexpr std::int32_t Rgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  return red + 256 * green + 65536 * blue;
+}
+
+inline constexpr std::int32_t kBlack = 0;
+inline constexpr std::int32_t kWhite = Rgb(255, 255, 255);
+
 // A 16-bit pixel layout, given by its channel masks.
 struct PixelFormat {
   std::uint16_t red_mask = 0;

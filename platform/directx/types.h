@@ -43,7 +43,6 @@ struct DDSURFACEDESC2 {
 inline constexpr std::int32_t DDSD_CAPS = 1;
 inline constexpr std::int32_t DDSD_HEIGHT = 2;
 inline constexpr std::int32_t DDSD_WIDTH = 4;
-inline constexpr std::int32_t DDSD_PITCH = 8;
 inline constexpr std::int32_t DDSD_BACKBUFFERCOUNT = 32;
 inline constexpr std::int32_t DDSD_PIXELFORMAT = 0x1000;
 
@@ -57,6 +56,7 @@ inline constexpr std::int32_t DDSCL_FULLSCREEN = 1;
 inline constexpr std::int32_t DDSCL_NORMAL = 8;
 inline constexpr std::int32_t DDSCL_EXCLUSIVE = 16;
 inline constexpr std::int32_t DDSCL_ALLOWMODEX = 64;
+inline constexpr std::int32_t DSSCL_PRIORITY = 2;
 
 inline constexpr std::int32_t DDBLTFAST_WAIT = 16;
 inline constexpr std::int32_t DDFLIP_WAIT = 1;
@@ -68,13 +68,11 @@ namespace dderr {
 inline constexpr std::int32_t kGeneric = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t kInvalidParams = static_cast<std::int32_t>(0x80070057u);
 inline constexpr std::int32_t kNoDirectDrawSupport = static_cast<std::int32_t>(0x887600FFu);
-inline constexpr std::int32_t kInvalidMode = static_cast<std::int32_t>(0x88760078u);
 inline constexpr std::int32_t kUnsupportedMode = static_cast<std::int32_t>(0x8876024Eu);
 inline constexpr std::int32_t kNoExclusiveMode = static_cast<std::int32_t>(0x887600E1u);
 inline constexpr std::int32_t kSurfaceLost = static_cast<std::int32_t>(0x887601C2u);
 inline constexpr std::int32_t kNotFlippable = static_cast<std::int32_t>(0x887600F0u);
 inline constexpr std::int32_t kNoCooperativeLevelSet = static_cast<std::int32_t>(0x887600D4u);
-inline constexpr std::int32_t kInvalidObject = static_cast<std::int32_t>(0x88760082u);
 }  // namespace dderr
 
 }  // namespace vortamis

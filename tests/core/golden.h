@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "null_display.h"
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis::testing {
 

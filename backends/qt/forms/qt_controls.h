@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "forms/form_windows.h"
 #include "platform/forms.h"
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis {
 

@@ -8,8 +8,6 @@
 
 namespace vortamis {
 
-inline constexpr std::uint32_t WM_PAINT = 15;
-
 // One of our windows that takes part in window procedures: what it does by itself, where
 // it can be placed, and its client area.
 class ProcedureWindow {

@@ -1,0 +1,2 @@
+#include "platform/pixels.h"
+#include "saver/spider.h"
