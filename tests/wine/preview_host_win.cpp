@@ -174,10 +174,16 @@ int wmain(int argc, wchar_t** argv) {
     } else {
       DestroyWindow(host);
     }
+    const DWORD end_asked = GetTickCount();
+    const bool host_ended =
+        !host_process || WaitForSingleObject(host_process, kWaitMs) == WAIT_OBJECT_0;
     DWORD exit_code = 1;
-    if (host_process && WaitForSingleObject(host_process, kWaitMs) != WAIT_OBJECT_0) {
+    const bool preview_ended = host_ended && WaitForEnd(process, exit_code);
+    std::printf("the preview ended %lu ms after its end was asked for\n",
+                GetTickCount() - end_asked);
+    if (!host_ended) {
       failed = Fail("the host process did not end");
-    } else if (!WaitForEnd(process, exit_code)) {
+    } else if (!preview_ended) {
       failed = Fail("the preview lives on");
     } else if (exit_code != 0) {
       failed = Fail("the preview ended with an error");
