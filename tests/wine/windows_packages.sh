@@ -8,6 +8,8 @@
 #              and registers the uninstaller; the installed saver runs with /s; a silent
 #              uninstall leaves nothing behind, and clears the user's choice only if it is
 #              still ours
+#   installer_64  the same on 64-bit Windows, where this 32-bit installer writes to SysWOW64,
+#              Program Files (x86) and the registry's 32-bit view
 # Run on the X display it is started with (the installer case starts the saver).
 set -eu
 here=$(dirname "$0")
@@ -19,7 +21,9 @@ reader=$5
 version=$6
 company=$7
 copyright=$8
-UsePrefix "$2"
+arch=win32
+[ "$case_name" != installer_64 ] || arch=win64
+UsePrefix "$2" "$arch"
 work=$WINEPREFIX/packages-$case_name
 rm -rf "$work"
 mkdir -p "$work"
@@ -62,11 +66,22 @@ ZipCase() {
     "$company" "$copyright" || Fail "the zip's program carries other resources"
 }
 
-system32=$WINEPREFIX/drive_c/windows/system32
-program_files=$WINEPREFIX/drive_c/Program\ Files/Vortamis\ Screen\ Saver
+# Where the 32-bit installer's files and keys go, as Linux paths, Windows paths and keys.
+if [ "$arch" = win64 ]; then
+  system_folder=$WINEPREFIX/drive_c/windows/syswow64
+  saver_path='C:\windows\SysWOW64\vortamis.scr'
+  program_files_name='Program Files (x86)'
+  uninstall_key='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+else
+  system_folder=$WINEPREFIX/drive_c/windows/system32
+  saver_path='C:\windows\system32\vortamis.scr'
+  program_files_name='Program Files'
+  uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+fi
+uninstall_key="$uninstall_key\Vortamis Screen Saver"
+program_files="$WINEPREFIX/drive_c/$program_files_name/Vortamis Screen Saver"
 temp=$WINEPREFIX/drive_c/users/$(id -un)/Temp
 desktop_key='HKCU\Control Panel\Desktop'
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortamis Screen Saver'
 
 # The value NAME under KEY, or nothing when there is none.
 RegValue() {
@@ -76,7 +91,7 @@ RegValue() {
 # Everything of ours the system holds: files, folders and registry keys and values.
 Leftovers() {
   local found=()
-  for path in "$system32/vortamis.scr" "$system32/Rider.mid" "$program_files"; do
+  for path in "$system_folder/vortamis.scr" "$system_folder/Rider.mid" "$program_files"; do
     [ ! -e "$path" ] || found+=("$path")
   done
   wine reg query "$uninstall_key" >/dev/null 2>&1 && found+=("$uninstall_key")
@@ -104,28 +119,30 @@ InstallerCase() {
   local setup
   setup=$(Package NSIS -setup.exe) || Fail "no $name-setup.exe"
   # A run that stopped half-way leaves nothing for this one to find.
-  rm -rf "$system32/vortamis.scr" "$system32/Rider.mid" "$program_files" "$temp"/*
+  rm -rf "$system_folder/vortamis.scr" "$system_folder/Rider.mid" "$program_files" "$temp"/*
   Reg delete "$uninstall_key" /f || true
   Reg delete 'HKCU\Software\Vortamis Screen Saver' /f || true
   Reg delete "$desktop_key" /v SCRNSAVE.EXE /f || true
   UseVirtualDesktop on
 
   Install "$setup"
-  Stripped "$system32/vortamis.scr" || Fail "the installed vortamis.scr is not stripped"
-  cmp "$system32/Rider.mid" "$source_dir/resources/Rider.mid" || Fail "no tune beside the saver"
-  [ "$(RegValue "$desktop_key" SCRNSAVE.EXE)" = 'C:\windows\system32\vortamis.scr' ] ||
+  Stripped "$system_folder/vortamis.scr" || Fail "the installed vortamis.scr is not stripped"
+  [ "$arch" = win32 ] || [ ! -e "$WINEPREFIX/drive_c/windows/system32/vortamis.scr" ] ||
+    Fail "the 32-bit saver went into the 64-bit System32"
+  cmp "$system_folder/Rider.mid" "$source_dir/resources/Rider.mid" || Fail "no tune beside the saver"
+  [ "$(RegValue "$desktop_key" SCRNSAVE.EXE)" = "$saver_path" ] ||
     Fail "the saver is not chosen: SCRNSAVE.EXE is '$(RegValue "$desktop_key" SCRNSAVE.EXE)'"
   [ "$(RegValue "$desktop_key" ScreenSaveActive)" = 1 ] || Fail "the screen saver is not on"
   [ "$(RegValue "$uninstall_key" DisplayName)" = "Vortamis Screen Saver" ] &&
     [ "$(RegValue "$uninstall_key" DisplayVersion)" = "$version" ] &&
     [ "$(RegValue "$uninstall_key" QuietUninstallString)" = \
-      '"C:\Program Files\Vortamis Screen Saver\uninstall.exe" /S' ] ||
+      "\"C:\\$program_files_name\\Vortamis Screen Saver\\uninstall.exe\" /S" ] ||
     Fail "Add or Remove Programs does not list the saver: $(wine reg query "$uninstall_key")"
 
   # The installed saver, started as the system starts it, takes the display; a key ends it
   # (the pointer over the desktop, where X sends the keys).
   xdotool mousemove 100 100
-  wine 'C:\windows\system32\vortamis.scr' /s 2>/dev/null &
+  wine "$saver_path" /s 2>/dev/null &
   local saver=$!
   WaitFor 300 SaverShows || Fail "the installed saver did not take the display"
   sleep 1
@@ -163,7 +180,7 @@ Ended() { ! kill -0 "$1" 2>/dev/null; }
 
 case $case_name in
   zip) ZipCase ;;
-  installer) InstallerCase ;;
+  installer | installer_64) InstallerCase ;;
   *) Fail "unknown case $case_name" ;;
 esac
 echo PASS
