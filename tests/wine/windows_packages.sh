@@ -98,7 +98,7 @@ Leftovers() {
   wine reg query 'HKCU\Software\Vortamis Screen Saver' >/dev/null 2>&1 &&
     found+=('HKCU\Software\Vortamis Screen Saver')
   # The uninstaller runs from a copy in a temporary folder of its own, which it cannot take
-  # away while it runs: an empty one stays there, as every such uninstaller leaves it.
+  # away while it runs: NSIS leaves that folder there, empty.
   while read -r path; do
     found+=("$path")
   done < <(find "$temp" -mindepth 1 -maxdepth 1 ! -name '~nsu*.tmp'; find "$temp" -mindepth 2)
