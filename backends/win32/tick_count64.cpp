@@ -3,6 +3,7 @@
 // slot here keeps the import out of the program: the call goes to kernel32's own function
 // where there is one, else to a count of its own. Linked into the program itself, not into a
 // library, so that this slot is there before the thread library asks for one.
+#include "counter_time.h"
 #include "entry_point.h"
 
 namespace {
@@ -21,9 +22,8 @@ ULONGLONG WINAPI TickCount64() {
       frequency.QuadPart <= 0) {
     return GetTickCount();
   }
-  const auto per_second = static_cast<ULONGLONG>(frequency.QuadPart);
-  const auto ticks = static_cast<ULONGLONG>(count.QuadPart);
-  return ticks / per_second * 1000 + ticks % per_second * 1000 / per_second;
+  return vortamis::CounterMilliseconds(static_cast<ULONGLONG>(count.QuadPart),
+                                      static_cast<ULONGLONG>(frequency.QuadPart));
 }
 
 }  // namespace
