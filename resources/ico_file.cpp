@@ -104,7 +104,9 @@ std::vector<std::uint8_t> EncodeIcoFile(const std::vector<RgbPicture>& pictures)
     Put32(out, offset);  // where the image starts
     offset += static_cast<std::uint32_t>(image.bytes.size());
   }
-  for (const IcoImage& image : images) out.insert(out.end(), image.bytes.begin(), image.bytes.end());
+  for (const IcoImage& image : images) {
+    out.insert(out.end(), image.bytes.begin(), image.bytes.end());
+  }
   return out;
 }
 

@@ -69,7 +69,8 @@ const void* Resource(HMODULE module, LPCWSTR name, LPCWSTR type) {
 int PrintIcons(const wchar_t* file) {
   HMODULE module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return 1;
-  const auto* group = static_cast<const IconGroup*>(Resource(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON));
+  const auto* group =
+      static_cast<const IconGroup*>(Resource(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON));
   if (!group) return 1;
   std::string line = "Icons=";
   for (WORD i = 0; i < group->count; ++i) {

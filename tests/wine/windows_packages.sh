@@ -129,7 +129,8 @@ InstallerCase() {
   Stripped "$system_folder/vortamis.scr" || Fail "the installed vortamis.scr is not stripped"
   [ "$arch" = win32 ] || [ ! -e "$WINEPREFIX/drive_c/windows/system32/vortamis.scr" ] ||
     Fail "the 32-bit saver went into the 64-bit System32"
-  cmp "$system_folder/Rider.mid" "$source_dir/resources/Rider.mid" || Fail "no tune beside the saver"
+  cmp "$system_folder/Rider.mid" "$source_dir/resources/Rider.mid" ||
+    Fail "no tune beside the saver"
   [ "$(RegValue "$desktop_key" SCRNSAVE.EXE)" = "$saver_path" ] ||
     Fail "the saver is not chosen: SCRNSAVE.EXE is '$(RegValue "$desktop_key" SCRNSAVE.EXE)'"
   [ "$(RegValue "$desktop_key" ScreenSaveActive)" = 1 ] || Fail "the screen saver is not on"

@@ -19,7 +19,8 @@ Fail() {
 "$objdump" -p "$scr" >"$work/headers.txt"
 version=$(awk '$1 == "MajorSubsystemVersion" {major = $2} $1 == "MinorSubsystemVersion" {
   minor = $2} END {print major * 100 + minor}' "$work/headers.txt")
-[ "$version" -gt 0 ] && [ "$version" -le 501 ] || Fail "subsystem version $version (as 100 x major + minor)"
+[ "$version" -gt 0 ] && [ "$version" -le 501 ] ||
+  Fail "subsystem version $version (as 100 x major + minor)"
 
 # "DLL function" for every import, from the import tables; an import by ordinal has no name.
 awk '/^The Import Tables/ {in_imports = 1; next}
@@ -27,7 +28,8 @@ awk '/^The Import Tables/ {in_imports = 1; next}
   in_imports && $1 == "DLL" && $2 == "Name:" {dll = $3; next}
   in_imports && dll != "" && /^\t[0-9a-f]+\t/ {print dll, ($3 == "" ? "<ordinal " $2 ">" : $3)}' \
   "$work/headers.txt" >"$work/imports.txt"
-[ "$(wc -l <"$work/imports.txt")" -gt 100 ] || Fail "too few imports read: $(cat "$work/imports.txt")"
+[ "$(wc -l <"$work/imports.txt")" -gt 100 ] ||
+  Fail "too few imports read: $(cat "$work/imports.txt")"
 
 # The start-up entries of the C runtime that mingw-w64's own start-up code calls: in every
 # msvcrt.dll, but declared in no public header (or only as macros).
@@ -68,4 +70,5 @@ later=$(UndeclaredOnXp "$work/imports.txt" | while read -r dll function; do
 done)
 [ -z "$later" ] || Fail "imports that Windows XP SP3 lacks (or no header declares for it):
 $later"
-echo "PASS: $(wc -l <"$work/imports.txt") imports, subsystem version $((version / 100)).$((version % 100))"
+echo "PASS: $(wc -l <"$work/imports.txt") imports," \
+  "subsystem version $((version / 100)).$((version % 100))"
