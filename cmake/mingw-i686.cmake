@@ -2,8 +2,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-# The posix thread model: its libstdc++ has the full threading library that googletest may
-# use; static linking (below and per target) keeps winpthread out of the shipped files.
+# The posix thread model: its libstdc++ has the full threading library that googletest and
+# the tests use (the win32 model's has no std::mutex or std::thread in this GCC); static
+# linking (below and per target) keeps winpthread out of the shipped files. Debian's
+# winpthread imports GetTickCount64, which Windows XP lacks: the program defines that import
+# slot itself (backends/win32/tick_count64.cpp).
 set(VORTAMIS_MINGW_PREFIX i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${VORTAMIS_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VORTAMIS_MINGW_PREFIX}-g++-posix)

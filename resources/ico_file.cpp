@@ -18,9 +18,14 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-}  // namespace
+// One image of an icon file: its header, palette, colour rows and mask rows.
+struct IcoImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> bytes;
+};
 
-std::vector<std::uint8_t> EncodeIcoFile(const RgbPicture& picture) {
+IcoImage EncodeImage(const RgbPicture& picture) {
   const auto width = static_cast<std::uint32_t>(picture.width);
   const auto height = static_cast<std::uint32_t>(picture.height);
   auto opaque = [&](std::uint32_t x, std::uint32_t y) {
@@ -44,21 +49,8 @@ std::vector<std::uint8_t> EncodeIcoFile(const RgbPicture& picture) {
 
   const std::uint32_t xor_row = (width + 3) / 4 * 4;
   const std::uint32_t and_row = (width + 31) / 32 * 4;
-  const std::uint32_t image_bytes = 40 + 4 * kPaletteSize + (xor_row + and_row) * height;
-
-  std::vector<std::uint8_t> out;
-  Put16(out, 0);  // reserved
-  Put16(out, 1);  // an icon
-  Put16(out, 1);  // one image
-  out.push_back(static_cast<std::uint8_t>(width));
-  out.push_back(static_cast<std::uint8_t>(height));
-  out.push_back(0);  // 256 colours
-  out.push_back(0);
-  Put16(out, 1);  // planes
-  Put16(out, 8);  // bits per pixel
-  Put32(out, image_bytes);
-  Put32(out, 6 + 16);  // where the image starts
-
+  IcoImage image{width, height, {}};
+  std::vector<std::uint8_t>& out = image.bytes;
   Put32(out, 40);
   Put32(out, width);
   Put32(out, height * 2);  // the colour rows and the mask rows
@@ -87,7 +79,39 @@ std::vector<std::uint8_t> EncodeIcoFile(const RgbPicture& picture) {
       out.push_back(bits);
     }
   }
+  return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeIcoFile(const std::vector<RgbPicture>& pictures) {
+  std::vector<IcoImage> images;
+  for (const RgbPicture& picture : pictures) images.push_back(EncodeImage(picture));
+
+  std::vector<std::uint8_t> out;
+  Put16(out, 0);  // reserved
+  Put16(out, 1);  // an icon
+  Put16(out, static_cast<std::uint32_t>(images.size()));
+  auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (const IcoImage& image : images) {
+    out.push_back(static_cast<std::uint8_t>(image.width));  // 256 would be written as 0
+    out.push_back(static_cast<std::uint8_t>(image.height));
+    out.push_back(0);  // 256 colours
+    out.push_back(0);
+    Put16(out, 1);  // planes
+    Put16(out, 8);  // bits per pixel
+    Put32(out, static_cast<std::uint32_t>(image.bytes.size()));
+    Put32(out, offset);  // where the image starts
+    offset += static_cast<std::uint32_t>(image.bytes.size());
+  }
+  for (const IcoImage& image : images) {
+    out.insert(out.end(), image.bytes.begin(), image.bytes.end());
+  }
   return out;
+}
+
+std::vector<std::uint8_t> EncodeIcoFile(const RgbPicture& picture) {
+  return EncodeIcoFile(std::vector<RgbPicture>{picture});
 }
 
 }  // namespace vortamis

@@ -47,22 +47,27 @@ RgbPicture Collect(DirectDrawSurface7& surface, const std::vector<std::int32_t>&
 
 }  // namespace
 
-RgbPicture RenderApplicationIcon() {
-  DirectDrawSurface7 icon = Blank(32);
+RgbPicture RenderApplicationIcon(std::int32_t size_px) {
+  // The picture is laid out on 32 x 32; other sizes draw the same shapes scaled, edges on the
+  // right placed as the mirror of those on the left, so that the spider stays symmetric.
+  auto at = [size_px](std::int32_t v) { return (v * size_px + 16) / 32; };
+  auto edge = [size_px, &at](std::int32_t x) { return x <= 16 ? at(x) : size_px - at(32 - x); };
+  auto mirrored = [size_px, &at](std::int32_t x) { return size_px - 1 - at(x); };
+  DirectDrawSurface7 icon = Blank(size_px);
   icon.SetForeColor(kBlack);
   // Four legs a side, bent at the knee.
   const std::int32_t legs[4][4] = {{12, 11, 5, 4}, {11, 14, 3, 12}, {11, 18, 3, 21}, {12, 21, 5, 29}};
   for (const auto& leg : legs) {
-    icon.DrawLine(leg[0], leg[1], leg[2], leg[3]);
-    icon.DrawLine(31 - leg[0], leg[1], 31 - leg[2], leg[3]);
+    icon.DrawLine(at(leg[0]), at(leg[1]), at(leg[2]), at(leg[3]));
+    icon.DrawLine(mirrored(leg[0]), at(leg[1]), mirrored(leg[2]), at(leg[3]));
   }
   icon.SetFillColor(kDarkRed);
-  icon.DrawEllipse(10, 8, 22, 26);   // body
+  icon.DrawEllipse(edge(10), at(8), edge(22), at(26));  // body
   icon.SetFillColor(kDeepRed);
-  icon.DrawEllipse(12, 3, 20, 11);   // head
+  icon.DrawEllipse(edge(12), at(3), edge(20), at(11));  // head
   icon.SetForeColor(kDeepRed);
-  icon.DrawBox(15, 14, 17, 22);      // the cross on the back
-  icon.DrawBox(13, 16, 19, 18);
+  icon.DrawBox(edge(15), at(14), edge(17), at(22));     // the cross on the back
+  icon.DrawBox(edge(13), at(16), edge(19), at(18));
   return Collect(icon, {kBlack, kDarkRed, kDeepRed});
 }
 

@@ -1,10 +1,11 @@
-// Writes the program's icon as a file: an .ico for the Windows resources, or an .xpm for the
-// desktop's icon theme.
+// Writes the program's icon as a file: an .ico for the Windows resources (16, 32 and 48
+// pixels), or an .xpm for the desktop's icon theme.
 //   build/linux/tools/vortamis_write_icon resources/vortamis.ico
 //   build/linux/tools/vortamis_write_icon vortamis.xpm
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "resources/ico_file.h"
 #include "resources/icons.h"
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
   if (xpm) {
     out << vortamis::EncodeXpmFile(icon, "vortamis");
   } else {
-    const auto bytes = vortamis::EncodeIcoFile(icon);
+    std::vector<vortamis::RgbPicture> sizes;
+    for (const std::int32_t size_px : vortamis::kIconFileSizesPx) {
+      sizes.push_back(vortamis::RenderApplicationIcon(size_px));
+    }
+    const auto bytes = vortamis::EncodeIcoFile(sizes);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   if (!out) {

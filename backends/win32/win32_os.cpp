@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "display/text.h"
+#include "entry_point.h"
 
 namespace vortamis {
 namespace {
@@ -18,17 +19,8 @@ const wchar_t* OrNull(const std::optional<std::wstring>& text) {
   return text ? text->c_str() : nullptr;
 }
 
-// The entry point's own type; the round trip through a plain function pointer is the
-// documented way to convert what GetProcAddress returns.
 using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
 using VerifyScreenSavePwdFunction = BOOL(WINAPI*)(HWND);
-
-template <typename Function>
-Function EntryPoint(HMODULE library, const char* name) {
-  const FARPROC entry = ::GetProcAddress(library, name);
-  return entry == nullptr ? nullptr
-                          : reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
-}
 
 }  // namespace
 

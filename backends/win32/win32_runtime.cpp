@@ -79,15 +79,17 @@ void Win32Runtime::DoEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      // The outer loop still has to see it.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
+      // A quit is for the message loop, which runs once the run is over. Put back at once, it
+      // would come out again before any input, and nothing could stop the run.
+      held_quit_code_ = static_cast<int>(message.wParam);
+      continue;
     }
     Dispatch(message);
   }
 }
 
 void Win32Runtime::RunMessageLoop() {
+  if (held_quit_code_) PostQuitMessage(*std::exchange(held_quit_code_, std::nullopt));
   MSG message;
   while (LoadedForms() > 0 && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 
 #include "music/dmusic_backend.h"
 #include "win32_api.h"
@@ -51,6 +52,8 @@ class Win32Runtime : public FormsRuntime {
   Win32Os os_;
   Win32Settings settings_;
   std::exception_ptr held_error_;
+  // A quit that came while events were processed between frames.
+  std::optional<int> held_quit_code_;
 };
 
 }  // namespace vortamis

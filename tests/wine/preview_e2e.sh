@@ -1,7 +1,8 @@
 #!/bin/bash
 # vortamis.scr's preview under Wine, inside a host window of ours (preview_host_win.exe),
 # on the X display it is started with (xvfb-run -a).
-# Usage: preview_e2e.sh CASE PREFIX SCR HOST_EXE   (CASE: close, host_destroyed, no_window)
+# Usage: preview_e2e.sh CASE PREFIX SCR HOST_EXE
+#   (CASE: close, host_destroyed, host_exits, no_window)
 set -eu
 source "$(dirname "$0")/wine_env.sh"
 case_name=$1

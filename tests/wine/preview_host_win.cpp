@@ -1,9 +1,10 @@
 // Plays the host of a preview under Wine: a window of 152 x 112 client pixels that starts
 // the screen saver with "/p <its handle>", finds the picture box as its child, and ends the
 // preview one way or another.
-// Usage: preview_host_win SCR close|host_destroyed|no_window
+// Usage: preview_host_win SCR close|host_destroyed|host_exits|no_window
 //   close           WM_CLOSE to the picture box ends the preview; the host stays
 //   host_destroyed  the host's end ends the preview
+//   host_exits      the host is another process that ends without destroying its window
 //   no_window       "/p 0" and a handle that names no window end at once
 #include <windows.h>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr int kWidthPx = 152;
 constexpr int kHeightPx = 112;
 constexpr DWORD kWaitMs = 15000;
+constexpr wchar_t kHostClass[] = L"PreviewHost";
+// Asks the host process of host_exits to end as it stands, its window still there.
+constexpr UINT kExitNow = WM_APP + 1;
 
 int Fail(const char* what) {
   std::printf("FAIL: %s\n", what);
@@ -53,8 +57,8 @@ HWND WaitForChild(HWND host, HANDLE process) {
   return nullptr;
 }
 
-HANDLE StartPreview(const std::wstring& scr, const std::wstring& arguments) {
-  std::wstring command = L"\"" + scr + L"\" " + arguments;
+HANDLE Start(const std::wstring& program, const std::wstring& arguments) {
+  std::wstring command = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -72,12 +76,12 @@ HWND CreateHost() {
   host_class.lpfnWndProc = DefWindowProcW;
   host_class.hInstance = GetModuleHandleW(nullptr);
   host_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  host_class.lpszClassName = L"PreviewHost";
+  host_class.lpszClassName = kHostClass;
   RegisterClassExW(&host_class);
   RECT frame{0, 0, kWidthPx, kHeightPx};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   AdjustWindowRect(&frame, style, FALSE);
-  HWND host = CreateWindowExW(0, L"PreviewHost", L"Preview Host", style, 40, 40,
+  HWND host = CreateWindowExW(0, kHostClass, L"Preview Host", style, 40, 40,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
   if (host) ShowWindow(host, SW_SHOW);
@@ -85,7 +89,7 @@ HWND CreateHost() {
 }
 
 int EndsAtOnce(const std::wstring& scr, const std::wstring& arguments) {
-  HANDLE process = StartPreview(scr, arguments);
+  HANDLE process = Start(scr, arguments);
   if (!process) return Fail("the saver did not start");
   DWORD exit_code = 1;
   const bool ended = WaitForEnd(process, exit_code);
@@ -96,12 +100,35 @@ int EndsAtOnce(const std::wstring& scr, const std::wstring& arguments) {
   return 0;
 }
 
+// The host of host_exits: its window lives until the process ends without destroying it.
+int HostProcess() {
+  if (!CreateHost()) return Fail("no host window");
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == kExitNow) ExitProcess(0);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+HWND WaitForHostOf(HANDLE host_process) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kWaitMs) {
+    if (HWND host = FindWindowW(kHostClass, nullptr)) return host;
+    if (WaitForSingleObject(host_process, 50) == WAIT_OBJECT_0) return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) return Fail("usage: preview_host_win SCR close|host_destroyed|no_window");
+  if (argc != 3) {
+    return Fail("usage: preview_host_win SCR close|host_destroyed|host_exits|no_window");
+  }
   const std::wstring scr = argv[1];
   const std::wstring mode = argv[2];
+  if (mode == L"host_process") return HostProcess();
 
   if (mode == L"no_window") {
     if (IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(12345)))) {
@@ -112,10 +139,20 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
 
-  HWND host = CreateHost();
+  HANDLE host_process = nullptr;
+  HWND host = nullptr;
+  if (mode == L"host_exits") {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    host_process = Start(self, L"\"" + scr + L"\" host_process");
+    if (!host_process) return Fail("the host process did not start");
+    host = WaitForHostOf(host_process);
+  } else {
+    host = CreateHost();
+  }
   if (!host) return Fail("no host window");
   const auto handle = static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host));
-  HANDLE process = StartPreview(scr, L"/p " + std::to_wstring(handle));
+  HANDLE process = Start(scr, L"/p " + std::to_wstring(handle));
   if (!process) return Fail("the saver did not start");
 
   int failed = 0;
@@ -132,11 +169,21 @@ int wmain(int argc, wchar_t** argv) {
     PumpFor(500);
     if (mode == L"close") {
       PostMessageW(box, WM_CLOSE, 0, 0);
+    } else if (mode == L"host_exits") {
+      PostMessageW(host, kExitNow, 0, 0);
     } else {
       DestroyWindow(host);
     }
+    const DWORD end_asked = GetTickCount();
+    const bool host_ended =
+        !host_process || WaitForSingleObject(host_process, kWaitMs) == WAIT_OBJECT_0;
     DWORD exit_code = 1;
-    if (!WaitForEnd(process, exit_code)) {
+    const bool preview_ended = host_ended && WaitForEnd(process, exit_code);
+    std::printf("the preview ended %lu ms after its end was asked for\n",
+                GetTickCount() - end_asked);
+    if (!host_ended) {
+      failed = Fail("the host process did not end");
+    } else if (!preview_ended) {
       failed = Fail("the preview lives on");
     } else if (exit_code != 0) {
       failed = Fail("the preview ended with an error");
@@ -148,7 +195,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) TerminateProcess(process, 1);
   CloseHandle(process);
-  if (IsWindow(host)) DestroyWindow(host);
+  if (host_process) {
+    if (WaitForSingleObject(host_process, 0) != WAIT_OBJECT_0) TerminateProcess(host_process, 1);
+    CloseHandle(host_process);
+  } else if (IsWindow(host)) {
+    DestroyWindow(host);
+  }
   if (!failed) std::printf("PASS\n");
   return failed;
 }

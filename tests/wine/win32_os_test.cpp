@@ -11,11 +11,36 @@ constexpr char kTestKey[] = "Software\\Vortamis Screen Saver Tests";
 }  // namespace
 
 #include "command_line.h"
+#include "counter_time.h"
 #include "display/text.h"
 #include "win32_os.h"
 
 namespace vortamis {
 namespace {
+
+// The 64-bit tick count on Windows XP, from the performance counter: exact, and without
+// overflow however long the machine has run.
+TEST(CounterMilliseconds, CountsWholeMillisecondsAtEveryRate) {
+  constexpr std::uint64_t kDayMs = 24ull * 3600 * 1000;
+  struct Case {
+    std::uint64_t count;
+    std::uint64_t per_second;
+    std::uint64_t expected_ms;
+  };
+  const Case cases[] = {
+      {0, 10'000'000, 0},
+      {9'999, 10'000'000, 0},                    // under a millisecond
+      {10'000, 10'000'000, 1},
+      {3'579'545, 3'579'545, 1000},             // the ACPI timer's rate
+      {3'579'545 + 3'579, 3'579'545, 1000},     // 3 579 ticks: 0.9999 ms
+      {3'000'000'000ull * 400 * 86'400, 3'000'000'000, 400 * kDayMs},  // 400 days at 3 GHz
+      {~0ull, 1'000'000'000, 18'446'744'073'709ull},  // the counter's last value at 1 GHz
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CounterMilliseconds(c.count, c.per_second), c.expected_ms)
+        << c.count << " ticks at " << c.per_second << " a second";
+  }
+}
 
 void SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, std::size_t size) {
   ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data),

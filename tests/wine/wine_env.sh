@@ -2,10 +2,11 @@
 # Sourced; expects `set -eu`.
 
 # Makes DIR this script's Wine prefix, initialised on its first use, and stops its
-# wineserver (with every process in it) when the script ends.
+# wineserver (with every process in it) when the script ends. A 32-bit Windows, or with
+# win64 as second argument a 64-bit one, where 32-bit programs run as on 64-bit Windows.
 UsePrefix() {
   export WINEPREFIX=$1
-  export WINEARCH=win32
+  export WINEARCH=${2:-win32}
   export WINEDEBUG=-all
   # No mono or gecko install dialog, and no network.
   export WINEDLLOVERRIDES="mscoree,mshtml="

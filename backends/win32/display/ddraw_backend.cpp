@@ -5,6 +5,7 @@
 #include "com_ref.h"
 #include "display/ddraw_surface.h"
 #include "display/monitor_covers.h"
+#include "entry_point.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -91,13 +92,11 @@ std::unique_ptr<DirectDrawBackend> Win32DirectX::DirectDrawCreate(const std::str
   }
   // The library stays loaded as long as the object made from it.
   std::shared_ptr<void> loaded(library, [](void* module) { FreeLibrary(static_cast<HMODULE>(module)); });
-  const FARPROC entry = GetProcAddress(library, "DirectDrawCreateEx");
-  if (entry == nullptr) {
+  const auto create = EntryPoint<DirectDrawCreateExFunction>(library, "DirectDrawCreateEx");
+  if (create == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
                         "DirectDrawCreateEx not found");
   }
-  const auto create =
-      reinterpret_cast<DirectDrawCreateExFunction>(reinterpret_cast<void (*)()>(entry));
   void* object = nullptr;
   Check(create(nullptr, &object, IID_IDirectDraw7, nullptr), "DirectDrawCreateEx failed");
   std::shared_ptr<IDirectDraw7> direct_draw(static_cast<IDirectDraw7*>(object),

@@ -1,5 +1,7 @@
 #include "display/flip_pacer.h"
 
+#include "entry_point.h"
+
 namespace vortamis {
 namespace {
 
@@ -7,6 +9,8 @@ namespace {
 constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
 #endif
 constexpr DWORD kDefaultRefreshHz = 60;
+using CreateWaitableTimerExWFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD,
+                                                       DWORD);
 
 LONGLONG Now() {
   LARGE_INTEGER now{};
@@ -21,10 +25,14 @@ FlipPacer::FlipPacer(DWORD refresh_hz) {
   QueryPerformanceFrequency(&frequency);
   ticks_per_second_ = frequency.QuadPart;
   period_ = ticks_per_second_ / (refresh_hz > 1 ? refresh_hz : kDefaultRefreshHz);
-  // A high-resolution timer where the system has one: a plain one waits whole ticks.
-  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                  TIMER_ALL_ACCESS);
-  if (timer_ == nullptr) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  // A high-resolution timer where the system has one (Windows 10 1803 on): a plain one waits
+  // whole ticks. Windows XP has only the plain one, and not through this entry point.
+  const auto create_ex =
+      LaterKernelEntryPoint<CreateWaitableTimerExWFunction>("CreateWaitableTimerExW");
+  if (create_ex != nullptr) {
+    timer_ = create_ex(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  }
+  if (timer_ == nullptr) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
 }
 
 FlipPacer::~FlipPacer() {

@@ -6,7 +6,6 @@ namespace vortamis {
 namespace {
 
 constexpr wchar_t kPictureBoxClass[] = L"VortamisPictureBox";
-constexpr UINT_PTR kHostWatchTimer = 1;
 constexpr UINT kHostWatchMs = 250;
 
 int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
@@ -63,7 +62,7 @@ Win32PictureBox::Win32PictureBox(HWND form, const ControlSpec& layout, const Scr
 }
 
 Win32PictureBox::~Win32PictureBox() {
-  KillTimer(window_, kHostWatchTimer);
+  StopHostWatch();
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
 }
@@ -88,7 +87,7 @@ Win32PictureBox* Win32PictureBox::Of(HWND window) {
 
 HWND Win32PictureBox::SetParentWindow(HWND new_parent) {
   if (new_parent == form_) {
-    KillTimer(window_, kHostWatchTimer);
+    StopHostWatch();
     host_ = nullptr;
     return ::SetParent(window_, new_parent);
   }
@@ -99,8 +98,24 @@ HWND Win32PictureBox::SetParentWindow(HWND new_parent) {
     return nullptr;
   }
   host_ = new_parent;
-  SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
+  // The watch runs on the form's own window: the host's end may take the box's window with
+  // it without a message (a host process that just exits), and its timers with it.
+  SetTimer(form_, HostWatchId(), kHostWatchMs, &Win32PictureBox::WatchHost);
   return previous;
+}
+
+UINT_PTR Win32PictureBox::HostWatchId() const { return reinterpret_cast<UINT_PTR>(this); }
+
+void Win32PictureBox::StopHostWatch() { KillTimer(form_, HostWatchId()); }
+
+void CALLBACK Win32PictureBox::WatchHost(HWND /*form*/, UINT /*message*/, UINT_PTR id,
+                                         DWORD /*time*/) {
+  // The timer's id is the box that started it; the box stops it before it goes.
+  auto* self = reinterpret_cast<Win32PictureBox*>(id);
+  if (self->host_ != nullptr && (!IsWindow(self->host_) || !IsWindow(self->window_))) {
+    self->StopHostWatch();
+    PostQuitMessage(0);
+  }
 }
 
 void Win32PictureBox::Paint() {
@@ -138,12 +153,6 @@ LRESULT CALLBACK Win32PictureBox::WindowProc(HWND window, UINT message, WPARAM w
       // Our own destruction comes without `self`: this one is the host taking its
       // children down with it.
       if (self->host_ != nullptr) PostQuitMessage(0);
-      return 0;
-    case WM_TIMER:
-      if (w_param == kHostWatchTimer && self->host_ != nullptr && !IsWindow(self->host_)) {
-        KillTimer(window, kHostWatchTimer);
-        PostQuitMessage(0);
-      }
       return 0;
     default:
       return DefWindowProcW(window, message, w_param, l_param);

@@ -36,6 +36,9 @@ class Win32PictureBox : public NativeControl {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
+  static void CALLBACK WatchHost(HWND form, UINT message, UINT_PTR id, DWORD time);
+  UINT_PTR HostWatchId() const;
+  void StopHostWatch();
   void Paint();
 
   HWND form_;

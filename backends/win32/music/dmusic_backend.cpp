@@ -11,6 +11,7 @@
 #include "com_ref.h"
 #include "standard_midi_file.h"
 #include "display/text.h"
+#include "entry_point.h"
 
 namespace vortamis {
 namespace {
@@ -198,12 +199,11 @@ std::unique_ptr<DirectSoundBackend> DirectMusicSystem::DirectSoundCreate(const s
   }
   // The library stays loaded as long as the object made from it.
   std::shared_ptr<void> loaded(library, [](void* module) { FreeLibrary(static_cast<HMODULE>(module)); });
-  const FARPROC entry = GetProcAddress(library, "DirectSoundCreate");
-  if (entry == nullptr) {
+  const auto create = EntryPoint<DirectSoundCreateFunction>(library, "DirectSoundCreate");
+  if (create == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
                         "DirectSoundCreate not found");
   }
-  const auto create = reinterpret_cast<DirectSoundCreateFunction>(reinterpret_cast<void (*)()>(entry));
   IDirectSound* sound = nullptr;
   Check(create(nullptr, &sound, nullptr), "DirectSoundCreate failed");
   return std::make_unique<Win32Sound>(
