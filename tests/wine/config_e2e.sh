@@ -1,5 +1,5 @@
 #!/bin/bash
-# vortamis.scr /c under Wine, on the X display it is started with (xvfb-run -a): the dialog
+# vortamis.scr /c under Wine, on the X display it is started with (tests/e2e/on_xvfb.sh): the dialog
 # shows, the link labels turn blue under the pointer and stay so when it moves straight onto
 # another control, a click on the tick box and its access key write "Play" into the
 # registry, and the close button's access key ends the program. Usage: config_e2e.sh PREFIX SCR

@@ -1,6 +1,6 @@
 #!/bin/bash
 # vortamis.scr's preview under Wine, inside a host window of ours (preview_host_win.exe),
-# on the X display it is started with (xvfb-run -a).
+# on the X display it is started with (tests/e2e/on_xvfb.sh).
 # Usage: preview_e2e.sh CASE PREFIX SCR HOST_EXE
 #   (CASE: close, host_destroyed, host_exits, no_window)
 set -eu

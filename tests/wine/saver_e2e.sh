@@ -1,5 +1,5 @@
 #!/bin/bash
-# vortamis.scr end to end under Wine, on the X display it is started with (xvfb-run -a).
+# vortamis.scr end to end under Wine, on the X display it is started with (tests/e2e/on_xvfb.sh).
 # Usage: saver_e2e.sh CASE PREFIX SCR GOLDEN_CANVAS_PPM [SCENE_PROBE]
 #   web         /s shows its loading texts, then the web; a second /s meanwhile ends at once
 #   no_caption  /x runs the saver without taking the running caption; a click ends it and
