@@ -144,8 +144,9 @@ bool ScreenGuard::Ours(WindowHandle window) const {
 
 void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
   Held* held = Find(window);
-  if (!held || (!held->cover && !wanted_)) return;
+  if (!held) return;
   using Kind = X11Event::Kind;
+  if (!held->cover && !wanted_ && event.kind != Kind::kFocusOut) return;
   const bool about_it = event.window == window;
   switch (event.kind) {
     case Kind::kUnmapped:
@@ -161,8 +162,17 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
       if (about_it) QueueCheck();
       break;
     case Kind::kFocusOut:
-    case Kind::kCrossing:
+      if (held->cover) break;
       // The grab ended while the window stayed: it became unviewable, say.
+      if (event.mode == kX11UngrabMode) {
+        LoseForm(event.kind);
+      } else if (event.detail != kX11FocusToInferior) {
+        // Keys must reach the saver, protected or not, whoever put the focus elsewhere (an
+        // XWayland session leaves it on no window).
+        QTimer::singleShot(0, &form_, [this] { X11TakeFocus(Native(form_)); });
+      }
+      break;
+    case Kind::kCrossing:
       if (!held->cover && event.mode == kX11UngrabMode) LoseForm(event.kind);
       break;
     case Kind::kVisibility:

@@ -7,6 +7,11 @@
 //   lock_attacker send-unmap ID              a synthetic UnmapNotify about ID, sent to ID
 //   lock_attacker send-key ID KEYCODE        a synthetic key press and release, sent to ID
 //   lock_attacker send-button ID             a synthetic button press and release
+//   lock_attacker focus-none                 as XWayland's window manager: it says it takes
+//                                            activation requests (_NET_ACTIVE_WINDOW) but
+//                                            acts on none, and puts the input focus on no
+//                                            window; prints "ready", lives on
+//   lock_attacker focus                      prints the window that has the input focus
 //   lock_attacker watch RRGGBB MS [WxH+X+Y]  samples the root window for MS ms and prints
 //                                            "longest_ms L last_ms T samples N": the longest
 //                                            time the colour stayed visible, and when it
@@ -30,6 +35,16 @@ xcb_window_t ParseWindow(const char* text) {
 
 std::uint32_t ParseColour(const char* text) {
   return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
 }
 
 xcb_window_t MakeWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour,
@@ -158,6 +173,32 @@ int main(int argc, char** argv) {
   if (command == "watch" && (argc == 4 || argc == 5)) {
     return Watch(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]),
                  argc == 5 ? argv[4] : nullptr);
+  }
+  if (command == "focus-none") {
+    const xcb_window_t check = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, check, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t supporting = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
+    for (const xcb_window_t window : {screen->root, check}) {
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, supporting,
+                          XCB_ATOM_WINDOW, 32, 1, &check);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root,
+                        Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &active);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) std::free(xcb_wait_for_event(connection));
+  }
+  if (command == "focus") {
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!focus) return 1;
+    std::printf("%u\n", focus->focus);
+    std::free(focus);
+    return 0;
   }
   if (argc < 3) return 2;
   const xcb_window_t target = ParseWindow(argv[2]);

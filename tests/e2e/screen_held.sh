@@ -13,6 +13,9 @@
 #   synthetic_unmap    a sent UnmapNotify about the saver window, which stays mapped
 #   synthetic_input    sent key and button events: no prompt opens
 #   password_removed   the password file deleted during the run: a key ends it
+#   focus_none         no password; the X input focus put on no window during the run, as
+#                      XWayland's window manager does: the saver takes it back, and a key
+#                      ends it (only without a window manager: the attacker plays one)
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -33,7 +36,7 @@ case $CASE in
     ;;
   *) start_xvfb ;;
 esac
-set_password "$password"
+[ "$CASE" = focus_none ] || set_password "$password"
 if [ "$WM" = openbox ]; then
   start openbox --sm-disable
   wait_until 10 wmctrl -m || fail "the window manager did not start"
@@ -78,6 +81,17 @@ cover_window() {
 
 start_saver
 case $CASE in
+  focus_none)
+    saver_focused() { [ "$("$LOCK_ATTACKER" focus)" = "$(saver_window)" ]; }
+    saver_focused || fail "the saver did not take the focus"
+    start "$LOCK_ATTACKER" focus-none
+    wait_until 10 grep -q ready "$work_dir/program.$((${#started_pids[@]} - 1)).log" ||
+      fail "the stand-in window manager did not start"
+    wait_until 5 saver_focused || fail "the saver did not take the focus back"
+    xdotool key a
+    wait_until 10 saver_ended || fail "a key did not end the saver"
+    ends_with_status_0
+    ;;
   lowered)
     watch_start
     "$LOCK_ATTACKER" lower "$(saver_window)"

@@ -56,6 +56,7 @@ X11Event DecodeX11Event(const void* xcb_event) {
       event.kind = Kind::kFocusOut;
       event.reported_to = event.window = focus.event;
       event.mode = focus.mode;
+      event.detail = focus.detail;
       break;
     }
     case XCB_UNMAP_NOTIFY: {

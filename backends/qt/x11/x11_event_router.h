@@ -38,6 +38,7 @@ struct X11Event {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint8_t mode = 0;
+  std::uint8_t detail = 0;  // focus: XCB_NOTIFY_DETAIL_*
   std::uint8_t state = 0;
 
   // Input, or a change of a window's state: what a sender must not be believed about.

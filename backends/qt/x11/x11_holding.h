@@ -18,6 +18,8 @@ inline constexpr std::uint32_t kX11VisibilityEvents = 1u << 16;    // Visibility
 inline constexpr std::uint8_t kX11Unobscured = 0;
 // FocusOut's and LeaveNotify's mode when a grab ended.
 inline constexpr std::uint8_t kX11UngrabMode = 2;
+// FocusOut's detail when the focus only moved into a window inside this one.
+inline constexpr std::uint8_t kX11FocusToInferior = 2;
 
 // Asks for these events of a window on top of what this program already asks of it (Qt's
 // own choice must stay); false when there is no such window.
