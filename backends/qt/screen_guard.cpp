@@ -99,6 +99,7 @@ void ScreenGuard::Hold(RemakableWidget& widget, bool cover, const QRect& area) {
   X11SelectEvents(held.window, kX11StructureEvents | kX11VisibilityEvents);
   held.watch = router_.Watch(held.window, [this, window = held.window](const X11Event& event) {
     OnEvent(window, event);
+    return false;
   });
   held_.push_back(held);
   WatchRoots();
@@ -126,6 +127,7 @@ void ScreenGuard::WatchRoots() {
     X11SelectEvents(root, kX11SubstructureEvents);
     root_watches_.push_back(router_.Watch(root, [this](const X11Event& event) {
       OnRootEvent(event);
+      return false;
     }));
   }
 }
@@ -320,6 +322,7 @@ void ScreenGuard::RemakeNative(Held& held) {
   router_.Unwatch(held.watch);
   held.watch = router_.Watch(held.window, [this, window = held.window](const X11Event& event) {
     OnEvent(window, event);
+    return false;
   });
   if (held.cover) {
     widget.setGeometry(held.area);

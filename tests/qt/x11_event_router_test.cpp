@@ -106,8 +106,8 @@ TEST(X11EventRouterTest, EachEventIsDecodedAndGoesToTheWatcherOfItsWindow) {
     X11EventRouter router;
     int to_reported = 0;
     int to_other = 0;
-    router.Watch(c.reported_to, [&](const X11Event&) { ++to_reported; });
-    router.Watch(0x600001, [&](const X11Event&) { ++to_other; });
+    router.Watch(c.reported_to, [&](const X11Event&) { return ++to_reported < 0; });
+    router.Watch(0x600001, [&](const X11Event&) { return ++to_other < 0; });
     EXPECT_FALSE(router.Route(event)) << c.what << ": Qt must see it too";
     EXPECT_EQ(to_reported, 1) << c.what;
     EXPECT_EQ(to_other, 0) << c.what;
@@ -125,7 +125,7 @@ TEST(X11EventRouterTest, SentEventsAboutWatchedWindowsAreDropped) {
 
     X11EventRouter router;
     int heard = 0;
-    const int watch = router.Watch(c.reported_to, [&](const X11Event&) { ++heard; });
+    const int watch = router.Watch(c.reported_to, [&](const X11Event&) { return ++heard < 0; });
     EXPECT_TRUE(router.Route(event)) << c.what;
     EXPECT_EQ(heard, 0) << c.what;
     router.Unwatch(watch);
@@ -133,19 +133,41 @@ TEST(X11EventRouterTest, SentEventsAboutWatchedWindowsAreDropped) {
   }
 }
 
-// A client message is always sent by a client (a close request, a window manager's ping):
-// it passes, sent or not.
-TEST(X11EventRouterTest, ClientMessagesPass) {
+// A client message is always sent by a client (a close request, a window manager's ping),
+// an expose asks only for pixels: they reach the watcher, sent or not, and a watcher that
+// handles one keeps it from Qt.
+TEST(X11EventRouterTest, ClientMessagesAndExposesPass) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE | kSent;
   message.window = kOurs;
-  const X11Event event = DecodeX11Event(Raw(message).bytes);
-  EXPECT_EQ(event.kind, X11Event::Kind::kOther);
-  X11EventRouter router;
-  int heard = 0;
-  router.Watch(kOurs, [&](const X11Event&) { ++heard; });
-  EXPECT_FALSE(router.Route(event));
-  EXPECT_EQ(heard, 0);
+  message.type = 0x123;
+  message.format = 32;
+  message.data.data32[0] = 0x456;
+  xcb_expose_event_t expose{};
+  expose.response_type = XCB_EXPOSE | kSent;
+  expose.window = kOurs;
+  expose.width = 7;
+  for (const RawEvent& raw : {Raw(message), Raw(expose)}) {
+    const X11Event event = DecodeX11Event(raw.bytes);
+    EXPECT_FALSE(event.IsFact());
+    X11EventRouter router;
+    std::vector<X11Event> heard;
+    bool handle = false;
+    router.Watch(kOurs, [&](const X11Event& got) {
+      heard.push_back(got);
+      return handle;
+    });
+    EXPECT_FALSE(router.Route(event));
+    handle = true;
+    EXPECT_TRUE(router.Route(event)) << "handled, yet passed on to Qt";
+    ASSERT_EQ(heard.size(), 2u);
+  }
+  const X11Event close = DecodeX11Event(Raw(message).bytes);
+  EXPECT_EQ(close.kind, X11Event::Kind::kClientMessage);
+  EXPECT_EQ(close.message_type, 0x123u);
+  EXPECT_EQ(close.format, 32);
+  EXPECT_EQ(close.data0, 0x456u);
+  EXPECT_EQ(DecodeX11Event(Raw(expose).bytes).width, 7);
 }
 
 // A handler that ends a watch (its own or the next one's) does not leave a dangling call.
@@ -161,8 +183,9 @@ TEST(X11EventRouterTest, AHandlerMayEndWatches) {
   const int first_watch = router.Watch(kOurs, [&](const X11Event&) {
     ++first;
     router.Unwatch(second_watch);
+    return false;
   });
-  second_watch = router.Watch(kOurs, [&](const X11Event&) { ++second; });
+  second_watch = router.Watch(kOurs, [&](const X11Event&) { return ++second < 0; });
   router.Route(event);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0) << "an ended watch was still called";

@@ -151,7 +151,7 @@ void QtDisplay::StartXPicture() {
   exclusive_->Guard().SetPicture(this);
   // While the window guards the screen it shows only black, painted by Qt.
   if (x_picture_ || widgets_over_picture_ > 0 || exclusive_->Guarding()) return;
-  x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_);
+  x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_, windows_.Router());
   if (!x_picture_) return;
   // Qt paints nothing of the window while the picture is shown this way, so it keeps no
   // backing store for it.

@@ -82,30 +82,4 @@ X11CloseAtoms X11InternCloseAtoms() {
   return {Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")};
 }
 
-X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms) {
-  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
-  // The top bit marks an event that a client sent rather than the server.
-  switch (event->response_type & 0x7F) {
-    case XCB_DESTROY_NOTIFY: {
-      const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(xcb_event);
-      return {X11Notice::Kind::kDestroyed, destroyed->window, {}};
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-      const auto* configured = static_cast<const xcb_configure_notify_event_t*>(xcb_event);
-      return {X11Notice::Kind::kResized, configured->window,
-              X11Size{configured->width, configured->height}};
-    }
-    case XCB_CLIENT_MESSAGE: {
-      const auto* message = static_cast<const xcb_client_message_event_t*>(xcb_event);
-      if (atoms.protocols == XCB_ATOM_NONE || message->format != 32 ||
-          message->type != atoms.protocols || message->data.data32[0] != atoms.delete_window) {
-        return {};
-      }
-      return {X11Notice::Kind::kCloseRequest, message->window, {}};
-    }
-    default:
-      return {};
-  }
-}
-
 }  // namespace vortamis

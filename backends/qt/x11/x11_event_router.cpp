@@ -113,6 +113,25 @@ X11Event DecodeX11Event(const void* xcb_event) {
       event.state = visibility.state;
       break;
     }
+    case XCB_EXPOSE: {
+      const auto& expose = As<xcb_expose_event_t>(xcb_event);
+      event.kind = Kind::kExposed;
+      event.reported_to = event.window = expose.window;
+      event.x = expose.x;
+      event.y = expose.y;
+      event.width = expose.width;
+      event.height = expose.height;
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto& message = As<xcb_client_message_event_t>(xcb_event);
+      event.kind = Kind::kClientMessage;
+      event.reported_to = event.window = message.window;
+      event.message_type = message.type;
+      event.format = message.format;
+      event.data0 = message.data.data32[0];
+      break;
+    }
     default:
       break;
   }
@@ -147,22 +166,23 @@ void X11EventRouter::Rewatch(int id, WindowHandle window) {
 }
 
 bool X11EventRouter::Route(const X11Event& event) {
-  if (!event.IsFact() || event.reported_to == 0) return false;
+  if (event.kind == X11Event::Kind::kOther || event.reported_to == 0) return false;
   std::vector<int> ids;
   for (const Watcher& watcher : watchers_) {
     if (watcher.window == event.reported_to) ids.push_back(watcher.id);
   }
   if (ids.empty()) return false;
-  if (event.sent) return true;
+  if (event.sent && event.IsFact()) return true;
+  bool handled = false;
   // A handler may end another watch (or its own): each is looked up again before it runs.
   for (const int id : ids) {
     const auto found = std::find_if(watchers_.begin(), watchers_.end(),
                                     [id](const Watcher& watcher) { return watcher.id == id; });
     if (found == watchers_.end()) continue;
     const Handler handler = found->handler;
-    handler(event);
+    handled = handler(event) || handled;
   }
-  return false;
+  return handled;
 }
 
 bool X11EventRouter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -25,6 +25,8 @@ struct X11Event {
     kReparented,  // (parent)
     kCirculated,  // raised or lowered by a circulate request
     kVisibility,  // (state: XCB_VISIBILITY_*)
+    kExposed,     // (x, y, width, height)
+    kClientMessage,  // (message_type, format, data0): always sent by a client
   };
   Kind kind = Kind::kOther;
   // Sent by a client (XSendEvent) rather than made by the server: it tells of nothing that
@@ -40,9 +42,14 @@ struct X11Event {
   std::uint8_t mode = 0;
   std::uint8_t detail = 0;  // focus: XCB_NOTIFY_DETAIL_*
   std::uint8_t state = 0;
+  std::uint32_t message_type = 0;
+  std::uint8_t format = 0;
+  std::uint32_t data0 = 0;
 
   // Input, or a change of a window's state: what a sender must not be believed about.
-  bool IsFact() const { return kind != Kind::kOther; }
+  bool IsFact() const {
+    return kind != Kind::kOther && kind != Kind::kExposed && kind != Kind::kClientMessage;
+  }
 };
 
 // `xcb_event` as a Qt native event filter receives it on X11.
@@ -52,10 +59,10 @@ X11Event DecodeX11Event(const void* xcb_event);
 // window it is reported to, to whoever watches that window. Events a client sent about a
 // watched window (its unmap, a key) are dropped, for the watcher and for Qt alike. The
 // handlers run inside Qt's event dispatch: they should note what changed, and act once
-// that is over.
+// that is over. A handler returns true for an event it has handled in Qt's place.
 class X11EventRouter : public QAbstractNativeEventFilter {
  public:
-  using Handler = std::function<void(const X11Event&)>;
+  using Handler = std::function<bool(const X11Event&)>;
   X11EventRouter() = default;
   ~X11EventRouter() override;
   X11EventRouter(const X11EventRouter&) = delete;
@@ -67,7 +74,7 @@ class X11EventRouter : public QAbstractNativeEventFilter {
   // The same watch, on a new window (a new X window made for the same widget).
   void Rewatch(int id, WindowHandle window);
 
-  // What the router does with one event: true when it is dropped.
+  // What the router does with one event: true when Qt must not see it.
   bool Route(const X11Event& event);
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
