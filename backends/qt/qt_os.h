@@ -14,7 +14,7 @@
 
 namespace vortamis {
 
-// The OS functions on Linux: Qt for our own windows, Xlib for the windows of others.
+// The OS functions on Linux: Qt for our own windows, xcb for the windows of others.
 class QtOs : public OsFunctions {
  public:
   explicit QtOs(FormWindows& windows) : windows_(windows) {}

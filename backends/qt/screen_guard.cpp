@@ -121,7 +121,7 @@ void ScreenGuard::Release(QWidget& widget) {
 void ScreenGuard::WatchRoots() {
   // Other clients' windows are seen mapped and restacked among the root's children.
   for (const Held& held : held_) {
-    const WindowHandle root = X11RootOf(held.window);
+    const WindowHandle root = X11RootOfWindow(held.window);
     if (root == 0 || std::find(roots_.begin(), roots_.end(), root) != roots_.end()) continue;
     roots_.push_back(root);
     X11SelectEvents(root, kX11SubstructureEvents);

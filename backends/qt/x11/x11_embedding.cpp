@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include <xcb/xcb.h>
-// Last: Xlib's macros clash with Qt's names.
-#include <X11/Xlib.h>
 
 namespace vortamis {
 namespace {
@@ -70,10 +68,17 @@ bool X11WatchStructure(WindowHandle window) {
 }
 
 WindowHandle X11RootWindow() {
-  if (!qGuiApp) return 0;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  Display* display = x11 ? x11->display() : nullptr;
-  return display ? static_cast<WindowHandle>(XDefaultRootWindow(display)) : 0;
+  xcb_connection_t* connection = Connection();
+  if (!connection) return 0;
+  // The screen that DISPLAY names, as Qt's connection opened it.
+  int screen_number = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screen_number) == 0) screen_number = 0;
+  std::free(host);
+  auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screen_number && screen.rem > 1; ++i) xcb_screen_next(&screen);
+  return screen.rem ? static_cast<WindowHandle>(screen.data->root) : 0;
 }
 
 X11CloseAtoms X11InternCloseAtoms() {

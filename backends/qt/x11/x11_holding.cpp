@@ -7,6 +7,8 @@
 #include <map>
 #include <xcb/xcb.h>
 
+#include "x11/x11_windows.h"
+
 namespace vortamis {
 namespace {
 
@@ -36,23 +38,12 @@ bool X11SelectEvents(WindowHandle window, std::uint32_t mask) {
   return selected;
 }
 
-WindowHandle X11RootOf(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || window == 0 || window > UINT32_MAX) return 0;
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, Id(window)), nullptr);
-  if (!geometry) return 0;
-  const WindowHandle root = geometry->root;
-  std::free(geometry);
-  return root;
-}
-
 bool X11OthersAbove(const std::vector<WindowHandle>& ours) {
   xcb_connection_t* connection = Connection();
   if (!connection) return false;
   std::map<WindowHandle, int> roots;
   for (const WindowHandle window : ours) {
-    if (const WindowHandle root = X11RootOf(window)) roots[root] = 0;
+    if (const WindowHandle root = X11RootOfWindow(window)) roots[root] = 0;
   }
   for (const auto& [root, unused] : roots) {
     xcb_query_tree_reply_t* tree =

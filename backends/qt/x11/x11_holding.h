@@ -24,8 +24,6 @@ inline constexpr std::uint8_t kX11FocusToInferior = 2;
 // Asks for these events of a window on top of what this program already asks of it (Qt's
 // own choice must stay); false when there is no such window.
 bool X11SelectEvents(WindowHandle window, std::uint32_t mask);
-// The root window of the screen a window is on; 0 when there is no such window.
-WindowHandle X11RootOf(WindowHandle window);
 // True when a mapped window that is not one of `ours` lies above one of them among the
 // root's children: what the screen shows is then not all ours.
 bool X11OthersAbove(const std::vector<WindowHandle>& ours);
