@@ -23,7 +23,8 @@ WindowHandle Native(const QWidget& widget) { return static_cast<WindowHandle>(wi
 
 }  // namespace
 
-ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router) : form_(form), router_(router) {
+ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
+    : form_(form), router_(router) {
   grab_retry_.setSingleShot(true);
   grab_retry_.setInterval(kGrabRetry_ms);
   QObject::connect(&grab_retry_, &QTimer::timeout, &form_, [this] { TryGrab(); });
@@ -74,8 +75,10 @@ void ScreenGuard::SetWanted(bool wanted) {
 
 void ScreenGuard::SetPicture(Picture* picture) {
   picture_ = picture;
-  // While the display is held, what other clients send about the window is not input.
-  if (picture_) {
+  // While the display is held full-screen, what other clients send about the window is not
+  // input, and the focus stays with it; inside another program's window it is that
+  // program's.
+  if (picture_ && form_.isFullScreen()) {
     Hold(form_, false, QRect());
   } else if (!wanted_) {
     Release(form_);

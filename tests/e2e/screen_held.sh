@@ -137,7 +137,9 @@ case $CASE in
         xdotool windowunmap "$host"
         xdotool windowreparent "$cover" "$host"
         ;;
-      cover_destroyed) "$PREVIEW_HOST" destroy "$cover" || fail "the cover could not be destroyed" ;;
+      cover_destroyed)
+        "$PREVIEW_HOST" destroy "$cover" || fail "the cover could not be destroyed"
+        ;;
     esac
     watch_expect_held "${CASE/_/ }"
     expect_locked "${CASE/_/ }"

@@ -457,7 +457,8 @@ TEST_F(PasswordTest, APasswordRemovedDuringTheRunEndsItAtTheNextStopRequest) {
   });
   EXPECT_TRUE(prompt.Ask()) << "the open prompt still asks for a removed password";
   EXPECT_TRUE(VerifyPassword(store, delay, &saver));
-  EXPECT_EQ(saver.findChildren<QWidget*>("password_prompt").size(), 1u) << "a prompt opened for nothing";
+  EXPECT_EQ(saver.findChildren<QWidget*>("password_prompt").size(), 1u)
+      << "a prompt opened for nothing";
 }
 
 // One try at the change dialog: the three fields, then OK.

@@ -11,9 +11,9 @@ namespace vortamis {
 
 class FormWidget;
 
-// The form windows of this process by handle, the router of their X events, and an error that a handler raised while
-// Qt dispatched its event: exceptions must not cross Qt's event loop, so the error waits
-// here and is raised again once Qt has returned to us.
+// The form windows of this process by handle, the router of their X events, and an error
+// that a handler raised while Qt dispatched its event: exceptions must not cross Qt's event
+// loop, so the error waits here and is raised again once Qt has returned to us.
 class FormWindows {
  public:
   void Add(WindowHandle handle, FormWidget* widget) { widgets_[handle] = widget; }

@@ -1,34 +1,14 @@
 #include "x11/x11_embedding.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
-#include <cstring>
 
-#include <xcb/xcb.h>
+#include "x11/x11_connection.h"
+#include "x11/x11_holding.h"
 
 namespace vortamis {
-namespace {
-
-xcb_connection_t* Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-}  // namespace
 
 std::optional<X11Size> X11WindowSize(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window);
   xcb_generic_error_t* error = nullptr;
@@ -49,26 +29,11 @@ std::optional<X11Size> X11WindowSize(WindowHandle window) {
 }
 
 bool X11WatchStructure(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || window == 0 || window > UINT32_MAX) return false;
-  const auto id = static_cast<xcb_window_t>(window);
-  // The mask replaces the program's earlier one: Qt's own choice (on the root window, say)
-  // must stay.
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-      connection, xcb_get_window_attributes(connection, id), nullptr);
-  if (!attributes) return false;
-  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  std::free(attributes);
-  xcb_generic_error_t* error = xcb_request_check(
-      connection, xcb_change_window_attributes_checked(
-                      connection, id, XCB_CW_EVENT_MASK, &mask));
-  const bool watched = error == nullptr;
-  std::free(error);
-  return watched;
+  return X11SelectEvents(window, kX11StructureEvents);
 }
 
 WindowHandle X11RootWindow() {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return 0;
   // The screen that DISPLAY names, as Qt's connection opened it.
   int screen_number = 0;
@@ -82,9 +47,9 @@ WindowHandle X11RootWindow() {
 }
 
 X11CloseAtoms X11InternCloseAtoms() {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return {};
-  return {Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")};
+  return {X11Atom(connection, "WM_PROTOCOLS"), X11Atom(connection, "WM_DELETE_WINDOW")};
 }
 
 }  // namespace vortamis

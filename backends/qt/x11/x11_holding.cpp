@@ -1,29 +1,21 @@
 #include "x11/x11_holding.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <xcb/xcb.h>
 
+#include "x11/x11_connection.h"
 #include "x11/x11_windows.h"
 
 namespace vortamis {
 namespace {
-
-xcb_connection_t* Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t Id(WindowHandle window) { return static_cast<xcb_window_t>(window); }
 
 }  // namespace
 
 bool X11SelectEvents(WindowHandle window, std::uint32_t mask) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return false;
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
       connection, xcb_get_window_attributes(connection, Id(window)), nullptr);
@@ -39,7 +31,7 @@ bool X11SelectEvents(WindowHandle window, std::uint32_t mask) {
 }
 
 bool X11OthersAbove(const std::vector<WindowHandle>& ours) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
   std::map<WindowHandle, int> roots;
   for (const WindowHandle window : ours) {
@@ -76,7 +68,7 @@ bool X11OthersAbove(const std::vector<WindowHandle>& ours) {
 }
 
 bool X11KeepPlace(WindowHandle window, int x, int y, int width, int height) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return false;
   xcb_get_geometry_reply_t* geometry =
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, Id(window)), nullptr);
@@ -97,7 +89,7 @@ bool X11KeepPlace(WindowHandle window, int x, int y, int width, int height) {
 }
 
 void X11Raise(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return;
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
   xcb_configure_window(connection, Id(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -105,7 +97,7 @@ void X11Raise(WindowHandle window) {
 }
 
 void X11TakeFocus(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return;
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, Id(window), XCB_CURRENT_TIME);
   xcb_flush(connection);

@@ -1,13 +1,11 @@
 #include "x11/x11_windows.h"
 
-#include <QGuiApplication>
 #include <QString>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb.h>
 
+#include "x11/x11_connection.h"
 #include "x11/x11_embedding.h"
 
 namespace vortamis {
@@ -17,24 +15,7 @@ namespace {
 constexpr int kFrameDepth = 3;
 constexpr std::uint32_t kLongestCaption = 1024;  // in 32-bit units, as the protocol counts
 
-xcb_connection_t* Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t Id(WindowHandle window) { return static_cast<xcb_window_t>(window); }
-
-xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name, bool only_if_exists) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, only_if_exists ? 1 : 0,
-                      static_cast<std::uint16_t>(name.size()), name.c_str()),
-      nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 // A property's value; empty when the window has none of that type.
 std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -54,7 +35,8 @@ std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom
 
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+      connection,
+      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
       nullptr);
   const bool has = reply && reply->type != XCB_ATOM_NONE;
   std::free(reply);
@@ -89,8 +71,8 @@ xcb_window_t ClientWindow(xcb_connection_t* connection, xcb_window_t window, xcb
 }
 
 std::string Caption(xcb_connection_t* connection, xcb_window_t window) {
-  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING", false);
-  std::string caption = Property(connection, window, Atom(connection, "_NET_WM_NAME", false), utf8);
+  const xcb_atom_t utf8 = X11Atom(connection, "UTF8_STRING");
+  std::string caption = Property(connection, window, X11Atom(connection, "_NET_WM_NAME"), utf8);
   if (!caption.empty()) return caption;
   xcb_atom_t type = XCB_ATOM_NONE;
   caption = Property(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, &type);
@@ -121,9 +103,9 @@ const xcb_visualtype_t* Visual(xcb_connection_t* connection, xcb_visualid_t id) 
 
 std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
   std::vector<std::pair<WindowHandle, std::string>> windows;
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return windows;
-  const xcb_atom_t wm_state = Atom(connection, "WM_STATE", true);
+  const xcb_atom_t wm_state = X11Atom(connection, "WM_STATE", true);
   const xcb_window_t root = Id(X11RootWindow());
   const std::vector<xcb_window_t> stack = Children(connection, root);
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -136,12 +118,12 @@ std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
 }
 
 void X11AddWindowStates(WindowHandle handle, const std::vector<std::string>& state_names) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || handle == 0 || state_names.empty()) return;
   const xcb_window_t window = Id(handle);
-  const xcb_atom_t net_wm_state = Atom(connection, "_NET_WM_STATE", false);
+  const xcb_atom_t net_wm_state = X11Atom(connection, "_NET_WM_STATE");
   std::vector<xcb_atom_t> wanted;
-  for (const std::string& name : state_names) wanted.push_back(Atom(connection, name, false));
+  for (const std::string& name : state_names) wanted.push_back(X11Atom(connection, name));
 
   // Before the window is mapped the state is a property of the window...
   const std::string stored = Property(connection, window, net_wm_state, XCB_ATOM_ATOM);
@@ -173,11 +155,11 @@ void X11AddWindowStates(WindowHandle handle, const std::vector<std::string>& sta
 }
 
 void X11Flush() {
-  if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
+  if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
 }
 
 void X11Sync() {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return;
   // Any request with a reply: the server has carried out everything before it.
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -185,7 +167,7 @@ void X11Sync() {
 
 void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, int height,
                   int stride_bytes, int x, int y) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || width <= 0 || height <= 0) return;
   const xcb_window_t target = Id(window);
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -229,7 +211,7 @@ void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, i
 }
 
 bool X11IsRootWindow(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
   for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
        xcb_screen_next(&screen)) {
@@ -239,7 +221,7 @@ bool X11IsRootWindow(WindowHandle window) {
 }
 
 WindowHandle X11RootOfWindow(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return 0;
   xcb_get_geometry_reply_t* geometry =
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, Id(window)), nullptr);
@@ -250,7 +232,7 @@ WindowHandle X11RootOfWindow(WindowHandle window) {
 }
 
 void X11ReparentToRoot(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   const WindowHandle root = X11RootOfWindow(window);
   if (!connection || root == 0) return;
   xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
@@ -263,7 +245,7 @@ void X11ReparentToRoot(WindowHandle window) {
 }
 
 void X11MapRaised(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0) return;
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
   xcb_configure_window(connection, Id(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
