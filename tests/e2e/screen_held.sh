@@ -5,6 +5,7 @@
 # is printed. The attacks:
 #   lowered            the saver window restacked below its siblings
 #   raised_over        another window mapped over the saver (400 x 300)
+#   desktop_raised     the desktop's window raised above the saver
 #   pushy              another window that keeps raising itself: the saver shows black
 #                      and no prompt while it does, the scene once it stops
 #   cover_lowered, cover_moved, cover_reparented, cover_destroyed
@@ -12,6 +13,8 @@
 #   cover_untouched    the same screens without an attack
 #   synthetic_unmap    a sent UnmapNotify about the saver window, which stays mapped
 #   synthetic_input    sent key and button events: no prompt opens
+#   wrong_passwords    a second wrong password is followed by a longer wait: the prompt
+#                      stays (its field closed) for 2 s before the next try
 #   password_removed   the password file deleted during the run: a key ends it
 #   focus_none         no password; the X input focus put on no window during the run, as
 #                      XWayland's window manager does: the saver takes it back, and a key
@@ -42,6 +45,7 @@ if [ "$WM" = openbox ]; then
   wait_until 10 wmctrl -m || fail "the window manager did not start"
 fi
 start "$LOCK_ATTACKER" desktop "$desktop_colour"
+desktop_log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
 wait_until 10 window_exists "Lock Attacker" || fail "no desktop window"
 
 # Samples the screen while the attack runs; the desktop may show for a moment, but must be
@@ -103,6 +107,25 @@ case $CASE in
     start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100
     watch_expect_held "a window was mapped over the saver"
     expect_locked "a window was mapped over it"
+    ;;
+  desktop_raised)
+    watch_start
+    "$LOCK_ATTACKER" raise "$(head -n1 "$desktop_log")"
+    watch_expect_held "the desktop's window was raised"
+    expect_locked "the desktop's window was raised"
+    ;;
+  wrong_passwords)
+    for wait_s in 1 2; do
+      xdotool click 1
+      wait_until 10 prompt_shown || fail "a click did not open the prompt"
+      xdotool type --delay 30 "not-$password"
+      xdotool key Return
+      sleep $((wait_s - 1)).2
+      [ "$wait_s" = 1 ] || prompt_shown || fail "the second wrong password had no longer wait"
+      wait_until 10 prompt_gone || fail "the prompt stayed after the wait"
+    done
+    ! saver_ended || fail "a wrong password ended the saver"
+    expect_locked "two wrong passwords"
     ;;
   pushy)
     start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100 20
