@@ -1,10 +1,12 @@
 #include "screen_guard.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 #include "x11/x11_holding.h"
 #include "x11/x11_windows.h"
@@ -21,7 +23,45 @@ constexpr int kTopSettle_ms = 500;
 
 WindowHandle Native(const QWidget& widget) { return static_cast<WindowHandle>(widget.winId()); }
 
+// Posted when a child of the form was shown, ahead of its first paint.
+constexpr QEvent::Type kChildShown = static_cast<QEvent::Type>(QEvent::User + 18);
+
 }  // namespace
+
+// Tells the guard when a child of the form shows, so that one shown while the screen is
+// kept black (the prompt a key opens) is hidden before it is painted.
+class ScreenGuardChildWatch : public QObject {
+ public:
+  ScreenGuardChildWatch(QWidget& form, std::function<void()> shown)
+      : form_(&form), shown_(std::move(shown)) {
+    form.installEventFilter(this);
+    for (QObject* child : form.children()) child->installEventFilter(this);
+  }
+  ~ScreenGuardChildWatch() override {
+    if (!form_) return;
+    form_->removeEventFilter(this);
+    for (QObject* child : form_->children()) child->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == form_ && event->type() == QEvent::ChildAdded) {
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (watched != form_ && event->type() == QEvent::Show &&
+               watched->parent() == form_) {
+      // Ahead of the repaint, which Qt posts at a lower priority.
+      QCoreApplication::postEvent(this, new QEvent(kChildShown), Qt::HighEventPriority);
+    }
+    return false;
+  }
+  bool event(QEvent* event) override {
+    if (event->type() != kChildShown) return QObject::event(event);
+    shown_();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> form_;
+  std::function<void()> shown_;
+};
 
 ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
     : form_(form), router_(router) {
@@ -31,6 +71,7 @@ ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
   top_settle_.setSingleShot(true);
   top_settle_.setInterval(kTopSettle_ms);
   QObject::connect(&top_settle_, &QTimer::timeout, &form_, [this] { SettleTop(); });
+  child_watch_ = std::make_unique<ScreenGuardChildWatch>(form_, [this] { ChildShown(); });
 }
 
 ScreenGuard::~ScreenGuard() {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "platform/handles.h"
@@ -66,8 +67,6 @@ class ScreenGuard {
 
   // The window was shown: the grab may be taken now.
   void TryGrab();
-  // A child shown while guarding is hidden with the others until the guard ends.
-  void ChildShown();
   // Black, and after a while the line that says why.
   void Paint(QPainter& painter, const QRect& area) const;
 
@@ -100,6 +99,8 @@ class ScreenGuard {
   void LoseTop();
   void SettleTop();
   void TellPicture(bool window_lost = false);
+  // A child shown while guarding is hidden with the others until the guard ends.
+  void ChildShown();
   void HideChildren();
   void ShowHiddenChildren();
   void Regained();
@@ -127,6 +128,8 @@ class ScreenGuard {
   // The prompt, hidden while guarding, and the field that had the focus.
   std::vector<QPointer<QWidget>> hidden_children_;
   QPointer<QWidget> focus_before_guard_;
+  // Sees the form's children show.
+  std::unique_ptr<QObject> child_watch_;
 };
 
 }  // namespace vortamis

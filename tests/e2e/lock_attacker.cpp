@@ -71,10 +71,12 @@ void Restack(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mo
 }
 
 // Sends `event` to `window` as XSendEvent does: the server sets the send-event bit.
+template <typename Event>
 void Send(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask,
-          const void* event) {
+          const Event* event) {
+  static_assert(sizeof(Event) <= 32);
   char bytes[32] = {};
-  std::memcpy(bytes, event, 32);
+  std::memcpy(bytes, event, sizeof(Event));
   xcb_send_event(connection, 0, window, mask, bytes);
 }
 

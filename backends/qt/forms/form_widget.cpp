@@ -1,6 +1,5 @@
 #include "forms/form_widget.h"
 
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -26,8 +25,6 @@ namespace {
 
 // Posted when the window has shown: the pointer's position then is the first mouse move.
 constexpr QEvent::Type kPointerShown = static_cast<QEvent::Type>(QEvent::User + 17);
-// Posted when a child was shown, ahead of its first paint.
-constexpr QEvent::Type kChildShown = static_cast<QEvent::Type>(QEvent::User + 18);
 
 }  // namespace
 
@@ -132,31 +129,13 @@ bool FormWidget::event(QEvent* event) {
       event->ignore();
       Deliver([](WindowEvents& events) { events.OnCloseRequest(); });
       return true;
-    case QEvent::ChildAdded:
-      // A child that shows while the guard keeps the screen black is hidden at once.
-      if (auto* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
-        child->installEventFilter(this);
-      }
-      return QWidget::event(event);
     default:
       if (event->type() == kPointerShown) {
         DeliverPointerPosition();
         return true;
       }
-      if (event->type() == kChildShown) {
-        guard_.ChildShown();
-        return true;
-      }
       return QWidget::event(event);
   }
-}
-
-bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && watched->parent() == this && Guarding()) {
-    // Ahead of the repaint, which Qt posts at a lower priority.
-    QCoreApplication::postEvent(this, new QEvent(kChildShown), Qt::HighEventPriority);
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 bool FormWidget::TakeCoverInput(QEvent& event) {
