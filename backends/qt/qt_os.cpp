@@ -104,7 +104,7 @@ std::int32_t QtOs::PwdChangePasswordA(const std::string&, WindowHandle, std::uin
 }
 
 std::int32_t QtOs::VerifyScreenSavePwd(WindowHandle window) {
-  return VerifyPassword(password_store_, windows_.Find(window)) ? 1 : 0;
+  return VerifyPassword(password_store_, password_delay_, windows_.Find(window)) ? 1 : 0;
 }
 
 }  // namespace vortamis

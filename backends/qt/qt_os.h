@@ -6,6 +6,7 @@
 #include "forms/form_widget.h"
 #include "forms/form_windows.h"
 #include "password/password_store.h"
+#include "password/wrong_password_delay.h"
 #include "platform/os.h"
 #include "qt_file_chooser.h"
 #include "user_folder.h"
@@ -13,7 +14,7 @@
 
 namespace vortamis {
 
-// The OS functions on Linux: Qt for our own windows, Xlib for the windows of others.
+// The OS functions on Linux: Qt for our own windows, xcb for the windows of others.
 class QtOs : public OsFunctions {
  public:
   explicit QtOs(FormWindows& windows) : windows_(windows) {}
@@ -71,6 +72,7 @@ class QtOs : public OsFunctions {
   WindowProcedures procedures_;
   // The folder is taken from the environment when the runtime starts.
   PasswordStore password_store_{UserFilesFolder()};
+  WrongPasswordDelay password_delay_;
   FileChooser file_chooser_ = RunFileDialog;
 };
 

@@ -38,7 +38,7 @@ QtRuntime::QtRuntime(std::vector<std::string> arguments)
 QtRuntime::~QtRuntime() = default;
 
 void QtRuntime::EnterHackMode(WindowHandle target) {
-  hack_ = std::make_unique<HackHost>(target);
+  hack_ = std::make_unique<HackHost>(target, windows_.Router());
   os_.SetHackMode();
   // One instance per monitor: the first to take the lock plays, the others are silent.
   music_lock_.Take(MusicLock::DefaultPath());

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,12 +209,38 @@ TEST_F(PasswordTest, ABrokenFileKeepsTheSaverLocked) {
          std::filesystem::create_directory(file);
        },
        State::kDamaged},
-      {"a link in its place",
+      {"a link that leads nowhere",
        [](const auto& file) {
-         std::filesystem::rename(file, file.string() + ".real");
-         std::filesystem::create_symlink(file.string() + ".real", file);
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(file.string() + ".gone", file);
        },
        State::kUnreadable},
+      {"a link to a folder",
+       [](const auto& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(file.parent_path(), file);
+       },
+       State::kUnreadable},
+      {"a link to a pipe",
+       [](const auto& file) {
+         std::filesystem::rename(file, file.string() + ".real");
+         ::mkfifo((file.string() + ".pipe").c_str(), 0600);
+         std::filesystem::create_symlink(file.string() + ".pipe", file);
+       },
+       State::kUnreadable},
+      {"a link to a hash that others may write",
+       [](const auto& file) {
+         std::filesystem::rename(file, file.string() + ".real");
+         ::chmod((file.string() + ".real").c_str(), 0666);
+         std::filesystem::create_symlink(file.string() + ".real", file);
+       },
+       State::kDamaged},
+      {"lanes 16384", [](const auto& file) { SetHashParameter(file, "p", "16384"); },
+       State::kDamaged},
+      {"lanes beyond the margin", [](const auto& file) { SetHashParameter(file, "p", "3"); },
+       State::kDamaged},
+      {"lanes at the margin", [](const auto& file) { SetHashParameter(file, "p", "2"); },
+       State::kSet},
       {"unreadable", [](const auto& file) { ::chmod(file.c_str(), 0); }, State::kUnreadable},
       // Checking these would run Argon2 for years, or ask for gigabytes, on the prompt.
       {"time cost 2^32 - 1", [](const auto& file) { SetHashParameter(file, "t", "4294967295"); },
@@ -258,6 +285,24 @@ TEST_F(PasswordTest, ABrokenFileKeepsTheSaverLocked) {
   }
 }
 
+// A link to the user's own hash (a dotfile manager's, say) is read as the file; a link to
+// another user's file is not.
+TEST_F(PasswordTest, ALinkToTheUsersOwnHashIsTheHash) {
+  PasswordStore store = Store();
+  store.Replace(kRightPassword);
+  const std::filesystem::path real = Folder().string() + ".real";
+  std::filesystem::rename(store.File(), real);
+  std::filesystem::create_symlink(real, store.File());
+  EXPECT_EQ(store.CurrentState(), PasswordStore::State::kSet);
+  EXPECT_TRUE(store.Matches(kRightPassword));
+  EXPECT_FALSE(store.Matches(kOtherPassword));
+  if (::geteuid() != 0) return;  // only root can give the file to someone else
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(real.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(store.CurrentState(), PasswordStore::State::kUnreadable);
+  EXPECT_FALSE(store.Matches(kRightPassword));
+}
+
 // A configuration folder that cannot hold a file at all: no password was ever stored.
 TEST_F(PasswordTest, AConfigurationPathThroughAFileMeansNoPassword) {
   const std::filesystem::path plain_file = config_.path().toStdString() + "/a-file";
@@ -288,10 +333,10 @@ TEST_F(PasswordTest, ThePromptTellsWhyTheStoreCannotOpenTheLock) {
     const char* after;   // after a try with the right password
   } cases[] = {
       {"a good hash, a wrong try", nullptr, "", "Wrong password."},
-      {"a link in the file's place",
+      {"a link that leads nowhere in the file's place",
        [](const auto& file) {
-         std::filesystem::rename(file, file.string() + ".real");
-         std::filesystem::create_symlink(file.string() + ".real", file);
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(file.string() + ".gone", file);
        },
        "is unreadable", "is unreadable"},
       {"a raised time cost", [](const auto& file) { SetHashParameter(file, "t", "4294967295"); },
@@ -304,7 +349,8 @@ TEST_F(PasswordTest, ThePromptTellsWhyTheStoreCannotOpenTheLock) {
     if (c.spoil) c.spoil(store.File());
     QWidget saver;
     saver.resize(800, 600);
-    PasswordPrompt prompt(store, &saver);
+    WrongPasswordDelay delay;
+    PasswordPrompt prompt(store, delay, &saver);
     auto* message = prompt.findChild<QLabel*>("message");
     const QString before = message->text();
     QString after;
@@ -319,6 +365,100 @@ TEST_F(PasswordTest, ThePromptTellsWhyTheStoreCannotOpenTheLock) {
         << c.what << ": " << before.toStdString();
     EXPECT_TRUE(after.contains(c.after)) << c.what << ": " << after.toStdString();
   }
+}
+
+TEST(WrongPasswordDelayTest, EachWrongPasswordDoublesTheWaitUpTo30Seconds) {
+  const struct {
+    int wrong_tries;
+    int wait_ms;
+  } cases[] = {{0, 0},     {1, 1000},   {2, 2000},   {3, 4000},   {4, 8000},
+               {5, 16000}, {6, 30000},  {7, 30000},  {100, 30000}, {-1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrongPasswordDelay::After(c.wrong_tries).count(), c.wait_ms) << c.wrong_tries;
+  }
+  using std::chrono::milliseconds;
+  WrongPasswordDelay delay;
+  const auto start = WrongPasswordDelay::Clock::now();
+  EXPECT_EQ(delay.Left(start).count(), 0) << "a wait before any wrong password";
+  delay.NoteWrong(start);
+  EXPECT_EQ(delay.Left(start).count(), 1000);
+  EXPECT_EQ(delay.Left(start + milliseconds(999)).count(), 1);
+  EXPECT_EQ(delay.Left(start + milliseconds(1000)).count(), 0);
+  delay.NoteWrong(start + milliseconds(1000));
+  EXPECT_EQ(delay.Left(start + milliseconds(1000)).count(), 2000) << "the count goes on";
+}
+
+// A wrong password closes the field for the wait and says for how long; a prompt opened
+// during the wait says what is left, and takes the right password once it is over.
+TEST_F(PasswordTest, AfterAWrongPasswordThePromptSaysHowLongTheNextTryWaits) {
+  PasswordStore store = Store();
+  store.Replace(kRightPassword);
+  WrongPasswordDelay delay;
+  QWidget saver;
+  saver.resize(800, 600);
+  {
+    PasswordPrompt prompt(store, delay, &saver);
+    auto* field = prompt.findChild<QLineEdit*>("password");
+    auto* message = prompt.findChild<QLabel*>("message");
+    QString after;
+    bool closed = true;
+    QTimer::singleShot(0, [&] {
+      QTest::keyClicks(field, kOtherPassword);
+      QTest::keyClick(field, Qt::Key_Return);
+      after = message->text();
+      closed = !field->isEnabled();
+    });
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_FALSE(prompt.Ask());
+    EXPECT_EQ(after, "Wrong password. Try again in 1 second.");
+    EXPECT_TRUE(closed) << "the field takes a try during the wait";
+    EXPECT_GE(shown.elapsed(), 1000) << "the prompt went before the wait was over";
+  }
+  delay.NoteWrong(WrongPasswordDelay::Clock::now());  // a second one: 2 s from now
+  PasswordPrompt prompt(store, delay, &saver);
+  auto* field = prompt.findChild<QLineEdit*>("password");
+  auto* message = prompt.findChild<QLabel*>("message");
+  QString during;
+  bool open_during = true;
+  QTimer::singleShot(0, [&] {
+    during = message->text();
+    open_during = field->isEnabled();
+    QTest::keyClicks(field, kRightPassword);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!field->isEnabled()) return;
+    poll.stop();
+    QTest::keyClicks(field, kRightPassword);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  poll.start();
+  EXPECT_TRUE(prompt.Ask()) << "the right password was refused after the wait";
+  EXPECT_EQ(during, "After the wrong passwords, the next try is possible in 2 seconds.");
+  EXPECT_FALSE(open_during);
+}
+
+// The password file removed while the saver runs: there is no password to ask for.
+TEST_F(PasswordTest, APasswordRemovedDuringTheRunEndsItAtTheNextStopRequest) {
+  PasswordStore store = Store();
+  store.Replace(kRightPassword);
+  WrongPasswordDelay delay;
+  QWidget saver;
+  saver.resize(800, 600);
+  PasswordPrompt prompt(store, delay, &saver);
+  QTimer::singleShot(0, [&] {
+    std::filesystem::remove(store.File());
+    auto* field = prompt.findChild<QLineEdit*>("password");
+    QTest::keyClicks(field, kOtherPassword);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  EXPECT_TRUE(prompt.Ask()) << "the open prompt still asks for a removed password";
+  EXPECT_TRUE(VerifyPassword(store, delay, &saver));
+  EXPECT_EQ(saver.findChildren<QWidget*>("password_prompt").size(), 1u)
+      << "a prompt opened for nothing";
 }
 
 // One try at the change dialog: the three fields, then OK.

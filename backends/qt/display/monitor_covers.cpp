@@ -6,17 +6,17 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "x11/x11_window_watch.h"
 #include "x11/x11_windows.h"
 
 namespace vortamis {
 namespace {
 
-class CoverWidget : public QWidget {
+class CoverWidget : public RemakableWidget {
  public:
   // Like the saver window, one that no window manager manages, so none can iconify it.
   CoverWidget(QScreen& screen, FormWidget& form)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
+      : RemakableWidget(nullptr,
+                        Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
         form_(&form) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -28,13 +28,6 @@ class CoverWidget : public QWidget {
     const std::vector<std::string> states{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                                           "_NET_WM_STATE_SKIP_PAGER"};
     X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
-    // Unmapped by another client, it comes back at once.
-    watch_ = std::make_unique<X11WindowWatch>(
-        static_cast<WindowHandle>(winId()), [this](WindowChange change) {
-          if (change != WindowChange::kUnmapped) return;
-          QTimer::singleShot(0, this,
-                             [this] { X11MapRaised(static_cast<WindowHandle>(winId())); });
-        });
   }
 
  protected:
@@ -44,7 +37,7 @@ class CoverWidget : public QWidget {
       event->ignore();  // only the run's end takes the covers away
       return true;
     }
-    return QWidget::event(event);
+    return RemakableWidget::event(event);
   }
 
   void paintEvent(QPaintEvent* event) override {
@@ -53,7 +46,6 @@ class CoverWidget : public QWidget {
 
  private:
   QPointer<FormWidget> form_;
-  std::unique_ptr<X11WindowWatch> watch_;
 };
 
 }  // namespace
@@ -68,7 +60,10 @@ void MonitorCovers::Cover(FormWidget& form) {
   // there): the old covers go once that is over. Queued, too, because while the signal
   // runs the screen going is still in the list.
   const auto rebuild = [this] {
-    for (auto& cover : covers_) cover.release()->deleteLater();
+    for (auto& cover : covers_) {
+      if (form_) form_->Guard().RemoveCover(*cover);
+      cover.release()->deleteLater();
+    }
     covers_.clear();
     Rebuild();
   };
@@ -81,6 +76,9 @@ void MonitorCovers::Cover(FormWidget& form) {
 
 void MonitorCovers::Uncover() {
   screen_watch_.reset();
+  for (auto& cover : covers_) {
+    if (form_) form_->Guard().RemoveCover(*cover);
+  }
   covers_.clear();
   form_ = nullptr;
 }
@@ -98,6 +96,9 @@ void MonitorCovers::Rebuild() {
     }
     auto cover = std::make_unique<CoverWidget>(*screen, *form_);
     cover->showFullScreen();
+    // Unmapped, destroyed, moved, reparented or restacked by another client, it comes back
+    // at once.
+    form_->Guard().AddCover(*cover, screen->geometry());
     covers_.push_back(std::move(cover));
   }
   // The form keeps the keyboard: it is raised over the covers' activation.

@@ -12,8 +12,8 @@ class QScreen;
 namespace vortamis {
 
 // While the full-screen run holds the display, every monitor but the form's own is covered
-// by a black, topmost, borderless window without a cursor; input on a cover is the form's.
-// Monitors that come or go meanwhile are followed.
+// by a black, topmost, borderless window without a cursor, which the form's guard holds;
+// input on a cover is the form's. Monitors that come or go meanwhile are followed.
 class MonitorCovers {
  public:
   MonitorCovers() = default;
@@ -29,7 +29,7 @@ class MonitorCovers {
   void Rebuild();
 
   QPointer<FormWidget> form_;
-  std::vector<std::unique_ptr<QWidget>> covers_;
+  std::vector<std::unique_ptr<RemakableWidget>> covers_;
   // The screen signals' receiver: with it gone, no queued call reaches this object.
   std::unique_ptr<QObject> screen_watch_;
 };

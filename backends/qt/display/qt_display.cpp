@@ -64,7 +64,7 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
   }
   if (exclusive_ && exclusive_ != widget) {
     window_watch_.reset();
-    exclusive_->SetGuardListener(nullptr);
+    exclusive_->Guard().SetPicture(nullptr);
     StopXPicture();
     exclusive_->ShowPicture(nullptr);
     covers_.Uncover();
@@ -105,7 +105,7 @@ void QtDisplay::RestoreMode() {
   StopXPicture();
   covers_.Uncover();
   if (exclusive_) {
-    exclusive_->SetGuardListener(nullptr);
+    exclusive_->Guard().SetPicture(nullptr);
     exclusive_->ShowPicture(nullptr);
     if (exclusive_->isFullScreen()) exclusive_->showNormal();
   }
@@ -148,10 +148,10 @@ void QtDisplay::StartXPicture() {
         },
         [this] { window_changed_ = true; });
   }
-  exclusive_->SetGuardListener([this](bool window_lost) { FollowGuard(window_lost); });
+  exclusive_->Guard().SetPicture(this);
   // While the window guards the screen it shows only black, painted by Qt.
   if (x_picture_ || widgets_over_picture_ > 0 || exclusive_->Guarding()) return;
-  x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_);
+  x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_, windows_.Router());
   if (!x_picture_) return;
   // Qt paints nothing of the window while the picture is shown this way, so it keeps no
   // backing store for it.

@@ -18,11 +18,11 @@ namespace vortamis {
 
 // The display on Qt: the exclusive form window goes full-screen and shows the picture
 // of the mode scaled into it; no physical mode changes.
-class QtDisplay : public SoftwareDisplay {
+class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
  public:
   explicit QtDisplay(FormWindows& windows) : windows_(windows) {}
   ~QtDisplay() override {
-    if (exclusive_) exclusive_->SetGuardListener(nullptr);
+    if (exclusive_) exclusive_->Guard().SetPicture(nullptr);
   }
   QtDisplay(const QtDisplay&) = delete;
   QtDisplay& operator=(const QtDisplay&) = delete;
@@ -46,7 +46,7 @@ class QtDisplay : public SoftwareDisplay {
   void StartXPicture();
   void StopXPicture();
   // The window began or ended guarding the screen, or lost its native window.
-  void FollowGuard(bool window_lost);
+  void FollowGuard(bool window_lost) override;
   // Follows the window's size; true when the X picture was placed anew and shown whole.
   bool PlaceXPicture();
   // The same, and takes the screen's refresh period, when the window may have changed.

@@ -17,6 +17,7 @@
 #include "forms/input_state.h"
 #include "display/picture_fit.h"
 #include "forms/qt_controls.h"
+#include "x11/x11_holding.h"
 #include "x11/x11_windows.h"
 
 namespace vortamis {
@@ -35,19 +36,17 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
 
 FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
                        std::int32_t twips_per_pixel)
-    : QWidget(nullptr, FormWindowFlags(layout)),
+    : RemakableWidget(nullptr, FormWindowFlags(layout)),
       windows_(&windows),
       events_(&events),
       scale_(layout.scale),
       in_taskbar_(layout.in_taskbar),
       dialog_look_(HasDialogLook(layout)),
-      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
+      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15),
+      guard_(*this, windows.Router()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
-  grab_retry_.setSingleShot(true);
-  grab_retry_.setInterval(kGrabRetry_ms);
-  connect(&grab_retry_, &QTimer::timeout, this, [this] { TryGrab(); });
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
@@ -142,7 +141,14 @@ bool FormWidget::event(QEvent* event) {
 bool FormWidget::TakeCoverInput(QEvent& event) {
   switch (event.type()) {
     case QEvent::KeyPress:
-      DeliverKey(static_cast<QKeyEvent&>(event));
+    case QEvent::KeyRelease:
+      // Qt hands keys to the window it last saw focused, which may be a cover: while the
+      // prompt is open, they are the prompt's.
+      if (QWidget* focus = focusWidget(); focus && focus != this && focus->isVisible()) {
+        QCoreApplication::sendEvent(focus, &event);
+        return true;
+      }
+      if (event.type() == QEvent::KeyPress) DeliverKey(static_cast<QKeyEvent&>(event));
       return true;
     case QEvent::MouseButtonRelease:
       Deliver([](WindowEvents& events) { events.OnClick(); });
@@ -153,7 +159,6 @@ bool FormWidget::TakeCoverInput(QEvent& event) {
       DeliverMove(mouse, FormPosition(mapFromGlobal(mouse.globalPosition())));
       return true;
     }
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
@@ -195,7 +200,9 @@ void FormWidget::AwaitShown() {
   // The map has been carried out once the server has answered: a window that no window
   // manager redirects is on the screen now, and can take the grab.
   X11Sync();
-  TryGrab();
+  // Without a window manager nobody gives the window the focus, and keys would go nowhere.
+  if (stay_on_top_) X11TakeFocus(static_cast<WindowHandle>(winId()));
+  guard_.TryGrab();
   if (Guarding()) PaintUnexposed(rect());
   pointer_position_due_ = true;
   QCoreApplication::postEvent(this, new QEvent(kPointerShown));
@@ -283,7 +290,7 @@ void FormWidget::PaintUnexposed(const QRect& area) {
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (Guarding()) {
-    PaintGuard(painter, event->rect());
+    guard_.Paint(painter, event->rect());
     return;
   }
   if (!picture_) {
@@ -320,7 +327,7 @@ void FormWidget::showEvent(QShowEvent* event) {
   ApplyWindowStates();
   QWidget::showEvent(event);
   QTimer::singleShot(0, this, [this] { ApplyWindowStates(); });
-  if (grab_wanted_) QTimer::singleShot(0, this, [this] { TryGrab(); });
+  if (guard_.Wanted()) QTimer::singleShot(0, this, [this] { guard_.TryGrab(); });
 }
 
 void FormWidget::ApplyWindowStates() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -17,7 +15,7 @@
 #include "forms/form_windows.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
-#include "x11/x11_window_watch.h"
+#include "screen_guard.h"
 
 class QKeyEvent;
 class QScreen;
@@ -31,7 +29,7 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event);
 
 // The Qt window of one form: hands its input to the form and, while it holds the display,
 // shows the display's picture scaled into itself.
-class FormWidget : public QWidget {
+class FormWidget : public RemakableWidget {
  public:
   FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
              std::int32_t twips_per_pixel);
@@ -72,20 +70,12 @@ class FormWidget : public QWidget {
   // Above every other window. A window not yet shown becomes one that window managers do
   // not manage, as screen lockers' are, so that none can iconify or hide it.
   void SetStayOnTop();
-  // While the grab is wanted the window guards the screen: it shows only black (after a
-  // while with a line saying why) until it holds the keyboard and the pointer, and when it
-  // is unmapped, moved, resized, moved into another window, destroyed or loses the grab it
-  // covers the screen again and retakes it.
-  void SetInputGrab(bool grab);
-  bool InputGrabHeld() const { return grab_held_; }
-  // Covering the screen black because the grab is wanted but not held.
-  bool Guarding() const { return grab_wanted_ && !grab_held_ && !embedded_; }
-  // Told when Guarding() may have changed, and (`window_lost`) when the native window is
-  // gone, with every X window inside it, before a new one replaces it: what draws into
-  // the window past Qt must follow.
-  void SetGuardListener(std::function<void(bool window_lost)> listener) {
-    guard_listener_ = std::move(listener);
-  }
+  // While the grab is wanted the window guards the screen (ScreenGuard).
+  void SetInputGrab(bool grab) { guard_.SetWanted(grab && !embedded_); }
+  bool InputGrabHeld() const { return guard_.InputHeld(); }
+  // Covering the screen black because the grab or the top is wanted but not held.
+  bool Guarding() const { return guard_.Guarding(); }
+  ScreenGuard& Guard() { return guard_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -99,19 +89,6 @@ class FormWidget : public QWidget {
   void DeliverMove(const QMouseEvent& event, QPointF form_position);
   void DeliverMove(std::int16_t button, std::int16_t shift, QPointF form_position);
   void DeliverPointerPosition();
-  void TryGrab();
-  // The guard (form_guard.cpp).
-  void TellGuardListener(bool window_lost = false) {
-    if (guard_listener_) guard_listener_(window_lost);
-  }
-  void OnWindowChange(WindowChange change);
-  void Recover();
-  void RemakeNativeWindow();
-  // Once the window has covered a monitor, it goes on covering it whoever moves it.
-  void KeepCovering();
-  void HideChildren();
-  void ShowHiddenChildren();
-  void PaintGuard(QPainter& painter, const QRect& area);
   // Draws these window pixels straight to the X window, past Qt.
   void PaintUnexposed(const QRect& area);
   bool OverControl(const QMouseEvent& event) const;
@@ -128,24 +105,9 @@ class FormWidget : public QWidget {
   std::int32_t event_depth_ = 0;
   const QImage* picture_ = nullptr;
   PictureScaler scaler_;
-  bool grab_wanted_ = false;
-  bool grab_held_ = false;
   bool embedded_ = false;
-  // While the grab is wanted: the retries, how long it has been refused, what is watched.
-  QTimer grab_retry_;
-  QElapsedTimer grab_refused_;
-  bool notice_shown_ = false;
   bool pointer_position_due_ = false;
-  bool recovery_queued_ = false;
-  bool native_window_lost_ = false;
-  bool reparented_ = false;
-  QPointer<QScreen> covered_screen_;
-  std::unique_ptr<X11WindowWatch> watch_;
-  static constexpr int kGrabRetry_ms = 100;
-  // The password prompt, hidden while guarding, and the field that had the focus.
-  std::vector<QPointer<QWidget>> hidden_children_;
-  QPointer<QWidget> focus_before_guard_;
-  std::function<void(bool)> guard_listener_;
+  ScreenGuard guard_;
 };
 
 }  // namespace vortamis

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "platform/handles.h"
+#include "x11/x11_event_router.h"
 
 namespace vortamis {
 
 class FormWidget;
 
-// The form windows of this process by handle, and an error that a handler raised while
-// Qt dispatched its event: exceptions must not cross Qt's event loop, so the error waits
-// here and is raised again once Qt has returned to us.
+// The form windows of this process by handle, the router of their X events, and an error
+// that a handler raised while Qt dispatched its event: exceptions must not cross Qt's event
+// loop, so the error waits here and is raised again once Qt has returned to us.
 class FormWindows {
  public:
   void Add(WindowHandle handle, FormWidget* widget) { widgets_[handle] = widget; }
@@ -27,7 +28,10 @@ class FormWindows {
   bool HasParkedError() const { return parked_ != nullptr; }
   void RethrowParked();
 
+  X11EventRouter& Router() { return router_; }
+
  private:
+  X11EventRouter router_;
   std::map<WindowHandle, FormWidget*> widgets_;
   std::exception_ptr parked_;
 };

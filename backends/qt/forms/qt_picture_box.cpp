@@ -33,22 +33,6 @@ class PictureBoxWindow : public QRasterWindow {
   QtPictureBox& box_;
 };
 
-class PictureBoxEventFilter : public QAbstractNativeEventFilter {
- public:
-  explicit PictureBoxEventFilter(QtPictureBox& box) : box_(box) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~PictureBoxEventFilter() override {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-  }
-  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) override {
-    return event_type == "xcb_generic_event_t" && box_.OnX11Event(message);
-  }
-
- private:
-  QtPictureBox& box_;
-};
-
 namespace {
 
 QImage ImageOf(const RgbPicture* picture) {
@@ -86,12 +70,15 @@ QtPictureBox::QtPictureBox(FormWindows& windows, WindowProcedures& procedures,
       window_(new PictureBoxWindow(*this, form_window)) {
   handle_ = static_cast<WindowHandle>(window_->winId());
   procedures_.AddWindow(handle_, *this);
-  filter_ = std::make_unique<PictureBoxEventFilter>(*this);
+  own_watch_ = windows_.Router().Watch(handle_, [this](const X11Event& event) {
+    return OnX11Event(event);
+  });
   Move(layout.left_twips, layout.top_twips, layout.width_twips, layout.height_twips);
 }
 
 QtPictureBox::~QtPictureBox() {
-  filter_.reset();
+  windows_.Router().Unwatch(own_watch_);
+  windows_.Router().Unwatch(host_watch_);
   termination_.reset();
   procedures_.RemoveWindow(handle_);
   delete window_;
@@ -140,14 +127,16 @@ std::int32_t QtPictureBox::OwnProcedure(std::uint32_t message, std::int32_t, std
   return 0;
 }
 
-bool QtPictureBox::OnX11Event(const void* xcb_event) {
-  const X11Notice notice = ReadX11Event(xcb_event, close_atoms_);
-  if (notice.kind == X11Notice::Kind::kCloseRequest && notice.window == handle_) {
+bool QtPictureBox::OnX11Event(const X11Event& event) {
+  if (event.kind == X11Event::Kind::kClientMessage && event.window == handle_ &&
+      event.format == 32 && close_atoms_.protocols != 0 &&
+      event.message_type == close_atoms_.protocols &&
+      event.data0 == close_atoms_.delete_window) {
     PostCloseRequest();
     return true;
   }
-  if (notice.kind == X11Notice::Kind::kDestroyed && host_handle_ != 0 &&
-      (notice.window == host_handle_ || notice.window == handle_)) {
+  if (event.kind == X11Event::Kind::kDestroyed && host_handle_ != 0 &&
+      (event.window == host_handle_ || event.window == handle_)) {
     EndProgram();
   }
   return false;
@@ -183,12 +172,18 @@ WindowHandle QtPictureBox::SetParentWindow(WindowHandle new_parent) {
   window_->setParent(host.get());
   host_ = std::move(host);
   host_handle_ = new_parent;
+  windows_.Router().Unwatch(host_watch_);
+  host_watch_ = windows_.Router().Watch(new_parent, [this](const X11Event& event) {
+    return OnX11Event(event);
+  });
   if (!termination_) termination_ = std::make_unique<TerminationSignal>(EndProgram);
   parent_ = new_parent;
   return previous;
 }
 
 void QtPictureBox::StopWatchingHost() {
+  windows_.Router().Unwatch(host_watch_);
+  host_watch_ = 0;
   host_handle_ = 0;
   termination_.reset();
   host_.reset();

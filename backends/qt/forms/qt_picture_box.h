@@ -17,7 +17,6 @@ class QPainter;
 namespace vortamis {
 
 class PictureBoxWindow;
-class PictureBoxEventFilter;
 class TerminationSignal;
 
 // What a picture box shows: the picture at its own size from the top-left corner, never
@@ -49,7 +48,7 @@ class QtPictureBox : public NativeControl, private ProcedureWindow {
 
   // From the native window and its X events.
   void Paint();
-  bool OnX11Event(const void* xcb_event);
+  bool OnX11Event(const X11Event& event);
 
  private:
   std::int32_t OwnProcedure(std::uint32_t message, std::int32_t w_param,
@@ -78,7 +77,8 @@ class QtPictureBox : public NativeControl, private ProcedureWindow {
   std::unique_ptr<QWindow> host_;
   PictureBoxWindow* window_ = nullptr;
   WindowHandle handle_ = 0;
-  std::unique_ptr<PictureBoxEventFilter> filter_;
+  int own_watch_ = 0;
+  int host_watch_ = 0;
   std::unique_ptr<TerminationSignal> termination_;
 };
 

@@ -17,8 +17,10 @@
 namespace vortamis {
 namespace {
 
-// Long enough to read "Wrong password", short enough not to feel like a lock-out.
+// Long enough to read "Wrong password", even when the wait after it is shorter.
 constexpr int kWrongPasswordShown_ms = 800;
+// How often the message counts the wait down.
+constexpr int kWaitTick_ms = 250;
 constexpr int kPromptWidth_px = 380;
 
 QLineEdit* PasswordField(QWidget* parent, const char* name) {
@@ -63,6 +65,12 @@ class VisibleCursor {
   VisibleCursor(const VisibleCursor&) = delete;
   VisibleCursor& operator=(const VisibleCursor&) = delete;
 };
+
+// Whole seconds, rounded up, so that "1 second" is said until the field opens.
+QString Seconds(std::chrono::milliseconds wait) {
+  const auto seconds = static_cast<int>((wait.count() + 999) / 1000);
+  return seconds == 1 ? QString("1 second") : QString("%1 seconds").arg(seconds);
+}
 
 }  // namespace
 
@@ -160,8 +168,9 @@ std::int32_t ChangePassword(PasswordStore& store) {
   return dialog.exec() == QDialog::Accepted ? 0 : 1;
 }
 
-PasswordPrompt::PasswordPrompt(const PasswordStore& store, QWidget* saver)
-    : QFrame(saver), store_(store) {
+PasswordPrompt::PasswordPrompt(const PasswordStore& store, WrongPasswordDelay& delay,
+                               QWidget* saver)
+    : QFrame(saver), store_(store), delay_(delay), wait_tick_(new QTimer(this)) {
   setObjectName("password_prompt");
   setFrameShape(QFrame::Box);
   setAutoFillBackground(true);
@@ -195,6 +204,8 @@ PasswordPrompt::PasswordPrompt(const PasswordStore& store, QWidget* saver)
   connect(password_, &QLineEdit::returnPressed, this, [this] { Check(); });
   layout->addWidget(buttons);
   setFixedWidth(kPromptWidth_px);
+  wait_tick_->setInterval(kWaitTick_ms);
+  connect(wait_tick_, &QTimer::timeout, this, [this] { FollowWait(); });
 }
 
 void PasswordPrompt::Centre() {
@@ -207,6 +218,12 @@ void PasswordPrompt::Centre() {
 bool PasswordPrompt::Ask() {
   QEventLoop loop;
   loop_ = &loop;
+  tried_ = false;
+  if (delay_.Left(WrongPasswordDelay::Clock::now()).count() > 0) {
+    password_->setEnabled(false);
+    FollowWait();
+    wait_tick_->start();
+  }
   Centre();
   show();
   raise();
@@ -220,14 +237,43 @@ bool PasswordPrompt::Ask() {
 void PasswordPrompt::Check() {
   if (!loop_ || !password_->isEnabled()) return;
   const TakenPassword password(*password_);
-  if (store_.Matches(password.View())) {
+  const PasswordStore::State state = store_.CurrentState();
+  if (state == PasswordStore::State::kNone || store_.Matches(password.View())) {
     loop_->exit(1);
     return;
   }
-  const QString problem = StoreProblem(store_, store_.CurrentState());
-  message_->setText(problem.isEmpty() ? QString("Wrong password.") : problem);
+  tried_ = true;
   password_->setEnabled(false);
-  QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
+  const QString problem = StoreProblem(store_, state);
+  if (!problem.isEmpty()) {
+    // No password can open the lock: waiting would not help, nor is any guess counted.
+    message_->setText(problem);
+    QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
+    return;
+  }
+  const auto now = WrongPasswordDelay::Clock::now();
+  delay_.NoteWrong(now);
+  message_->setText(
+      QString("Wrong password. Try again in %1.").arg(Seconds(delay_.Left(now))));
+  wait_tick_->start();
+}
+
+void PasswordPrompt::FollowWait() {
+  const auto left = delay_.Left(WrongPasswordDelay::Clock::now());
+  if (left.count() > 0) {
+    message_->setText(tried_ ? QString("Wrong password. Try again in %1.").arg(Seconds(left))
+                             : QString("After the wrong passwords, the next try is possible "
+                                       "in %1.").arg(Seconds(left)));
+    return;
+  }
+  wait_tick_->stop();
+  if (tried_) {
+    if (loop_) loop_->exit(0);  // one try only; the next stop request opens a prompt afresh
+    return;
+  }
+  message_->setText(StoreProblem(store_, store_.CurrentState()));
+  password_->setEnabled(true);
+  password_->setFocus();
 }
 
 void PasswordPrompt::keyPressEvent(QKeyEvent* event) {
@@ -238,9 +284,10 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event) {
 
 void PasswordPrompt::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
-bool VerifyPassword(const PasswordStore& store, QWidget* saver) {
+bool VerifyPassword(const PasswordStore& store, WrongPasswordDelay& delay, QWidget* saver) {
+  if (store.CurrentState() == PasswordStore::State::kNone) return true;
   const VisibleCursor cursor;
-  PasswordPrompt prompt(store, saver);
+  PasswordPrompt prompt(store, delay, saver);
   return prompt.Ask();
 }
 

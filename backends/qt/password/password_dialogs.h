@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "password/password_store.h"
+#include "password/wrong_password_delay.h"
 
 class QLabel;
 class QLineEdit;
 class QEventLoop;
+class QTimer;
 
 namespace vortamis {
 
@@ -52,11 +54,15 @@ std::int32_t ChangePassword(PasswordStore& store);
 // The prompt over the running saver: a panel inside the saver's own window, so that the
 // saver's keyboard and pointer grab stays where it is while the user types.
 // Children by object name: "password", "message"; the panel itself is "password_prompt".
+// After a wrong password the field stays closed for the delay's wait, and the message says
+// how long; the prompt then goes. Opened while a wait is still running, it says how long
+// is left and opens the field when the wait is over.
 class PasswordPrompt : public QFrame {
  public:
-  PasswordPrompt(const PasswordStore& store, QWidget* saver);
+  PasswordPrompt(const PasswordStore& store, WrongPasswordDelay& delay, QWidget* saver);
 
-  // Waits until the user has answered; true on a match. One try only.
+  // Waits until the user has answered; true on a match, or when the password was removed
+  // meanwhile (no password: any stop request ends the run). One try only.
   bool Ask();
 
  protected:
@@ -66,14 +72,21 @@ class PasswordPrompt : public QFrame {
  private:
   void Check();
   void Centre();
+  // Shows the wait that is left, and ends it: the field opens again, or (after a wrong
+  // password in this prompt) the prompt goes.
+  void FollowWait();
 
   const PasswordStore& store_;
+  WrongPasswordDelay& delay_;
   QLineEdit* password_;
   QLabel* message_;
+  QTimer* wait_tick_;
+  bool tried_ = false;
   QEventLoop* loop_ = nullptr;
 };
 
-// Asks for the password over `saver` (in a window of its own when there is none).
-bool VerifyPassword(const PasswordStore& store, QWidget* saver);
+// Asks for the password over `saver` (in a window of its own when there is none). True at
+// once, with no prompt, when no password is stored (any longer).
+bool VerifyPassword(const PasswordStore& store, WrongPasswordDelay& delay, QWidget* saver);
 
 }  // namespace vortamis

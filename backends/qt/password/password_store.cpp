@@ -24,6 +24,37 @@ constexpr std::size_t kMaxFileBytes = 512;
 // How far a stored hash's time and memory costs may exceed what Replace writes: checking it
 // runs on the user-interface thread, so a raised cost would freeze the prompt.
 constexpr unsigned long long kCostMargin = 2;
+// crypto_pwhash_str writes its hashes with one lane.
+constexpr unsigned long long kLanesWritten = 1;
+
+// The password file, opened for reading. The file is the user's own: a hash that anyone
+// else could place would open the lock. So a link is read only when it is the user's own
+// and leads to a regular file of the user's (a dotfile manager's link, say); any other link
+// is opened without following it, which fails, so that it is unreadable, never "no
+// password".
+int OpenPasswordFile(const std::filesystem::path& file) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const int fd = ::open(file.c_str(), kFlags | O_NOFOLLOW);
+  if (fd >= 0 || errno != ELOOP) return fd;
+  struct stat link {};
+  if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      link.st_uid != ::geteuid()) {
+    errno = ELOOP;
+    return -1;
+  }
+  const int target = ::open(file.c_str(), kFlags);
+  struct stat status {};
+  if (target >= 0 &&
+      (::fstat(target, &status) != 0 || !S_ISREG(status.st_mode) ||
+       status.st_uid != ::geteuid())) {
+    ::close(target);
+    errno = ELOOP;
+    return -1;
+  }
+  // A link that leads nowhere is unreadable too: the password was not removed through it.
+  if (target < 0 && errno == ENOENT) errno = ELOOP;
+  return target;
+}
 
 [[noreturn]] void Fail(const std::string& what) {
   throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
@@ -118,7 +149,8 @@ std::optional<unsigned long long> HashParameter(std::string_view parameters,
 }
 
 // True when the Argon2id hash ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash") costs no more
-// than the margin above what Replace writes.
+// than the margin above what Replace writes: time, memory and lanes, each of which scales
+// the work of a check.
 bool CostWithinBounds(std::string_view hash) {
   std::size_t start = hash.find("$m=");
   if (start == std::string_view::npos) return false;
@@ -128,9 +160,11 @@ bool CostWithinBounds(std::string_view hash) {
   const std::string_view parameters = hash.substr(start, end - start);
   const auto memory_kib = HashParameter(parameters, "m=");
   const auto passes = HashParameter(parameters, "t=");
-  return memory_kib && passes &&
+  const auto lanes = HashParameter(parameters, "p=");
+  return memory_kib && passes && lanes &&
          *memory_kib <= kCostMargin * (crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE / 1024) &&
-         *passes <= kCostMargin * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
+         *passes <= kCostMargin * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE &&
+         *lanes <= kCostMargin * kLanesWritten;
 }
 
 }  // namespace
@@ -143,7 +177,7 @@ PasswordStore::PasswordStore(std::filesystem::path folder)
 std::string PasswordStore::ReadHash(State& state) const {
   state = State::kNone;
   if (file_.empty()) return {};
-  const Descriptor file(::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  const Descriptor file(OpenPasswordFile(file_));
   if (file.Get() < 0) {
     // Only a file that is not there, or a folder that cannot hold one at all, means "no
     // password"; every other failure fails closed.

@@ -1,7 +1,5 @@
 #include "x11/hack_host.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,21 +14,6 @@ namespace {
 constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
 
 }  // namespace
-
-class HackEventFilter : public QAbstractNativeEventFilter {
- public:
-  explicit HackEventFilter(HackHost& host) : host_(host) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~HackEventFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) override {
-    if (event_type == "xcb_generic_event_t") host_.OnX11Event(message);
-    return false;
-  }
-
- private:
-  HackHost& host_;
-};
 
 bool MusicLock::Take(const std::string& path) {
   if (fd_ >= 0) return true;
@@ -66,17 +49,20 @@ std::unique_ptr<DirectMusicPerformanceBackend> SilentMusic::DirectMusicPerforman
   throw PlatformError(kNoDriver, "Another instance plays the music");
 }
 
-HackHost::HackHost(WindowHandle target)
+HackHost::HackHost(WindowHandle target, X11EventRouter& router)
     : target_(target),
-      close_atoms_(X11InternCloseAtoms()),
-      filter_(std::make_unique<HackEventFilter>(*this)),
+      router_(router),
+      target_watch_(router.Watch(target, [this](const X11Event& event) {
+        return OnX11Event(event);
+      })),
       termination_([this] { RequestEnd(); }) {
   host_.reset(QWindow::fromWinId(target_));
   if (!X11WatchStructure(target_)) RequestEnd();
 }
 
 HackHost::~HackHost() {
-  filter_.reset();
+  router_.Unwatch(target_watch_);
+  router_.Unwatch(form_watch_);
   // The form's window is the form's: it must not go with the foreign window's wrapper.
   if (form_ && form_->windowHandle()) form_->windowHandle()->setParent(nullptr);
 }
@@ -84,6 +70,10 @@ HackHost::~HackHost() {
 void HackHost::Embed(FormWidget& form) {
   form_ = &form;
   form_handle_ = form.Handle();
+  router_.Unwatch(form_watch_);
+  form_watch_ = router_.Watch(form_handle_, [this](const X11Event& event) {
+    return OnX11Event(event);
+  });
   form.SetEmbedded();
   if (QWindow* window = form.windowHandle()) window->setParent(host_.get());
   const auto size = X11WindowSize(target_);
@@ -94,16 +84,16 @@ void HackHost::Embed(FormWidget& form) {
   form.setGeometry(0, 0, size->width, size->height);
 }
 
-void HackHost::OnX11Event(const void* xcb_event) {
-  const X11Notice notice = ReadX11Event(xcb_event, close_atoms_);
-  if (notice.kind == X11Notice::Kind::kDestroyed &&
-      (notice.window == target_ || (form_handle_ != 0 && notice.window == form_handle_))) {
+bool HackHost::OnX11Event(const X11Event& event) {
+  if (event.kind == X11Event::Kind::kDestroyed &&
+      (event.window == target_ || (form_handle_ != 0 && event.window == form_handle_))) {
     RequestEnd();
   }
-  if (notice.kind == X11Notice::Kind::kResized && notice.window == target_ && form_ &&
-      notice.size.width > 0 && notice.size.height > 0) {
-    form_->setGeometry(0, 0, notice.size.width, notice.size.height);
+  if (event.kind == X11Event::Kind::kConfigured && event.window == target_ && form_ &&
+      event.width > 0 && event.height > 0) {
+    form_->setGeometry(0, 0, event.width, event.height);
   }
+  return false;
 }
 
 void HackHost::RequestEnd() { end_requested_ = true; }

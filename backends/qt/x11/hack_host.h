@@ -36,13 +36,12 @@ class SilentMusic : public MusicSystem {
   std::unique_ptr<DirectMusicPerformanceBackend> DirectMusicPerformanceCreate() override;
 };
 
-class HackEventFilter;
-
 // XScreenSaver's window that the saver draws into: the form's window lives inside it,
 // follows its size, and the run ends on SIGTERM or when the window goes.
 class HackHost {
  public:
-  explicit HackHost(WindowHandle target);
+  // The target's events come through `router`, which must outlive the host.
+  HackHost(WindowHandle target, X11EventRouter& router);
   ~HackHost();
   HackHost(const HackHost&) = delete;
   HackHost& operator=(const HackHost&) = delete;
@@ -53,7 +52,7 @@ class HackHost {
   // Called from the event pump: passes a pending end on to the form as its stop request.
   void Poll();
   bool EndRequested() const { return end_requested_; }
-  void OnX11Event(const void* xcb_event);
+  bool OnX11Event(const X11Event& event);
 
  private:
   void RequestEnd();
@@ -62,9 +61,10 @@ class HackHost {
   std::unique_ptr<QWindow> host_;
   QPointer<FormWidget> form_;
   WindowHandle form_handle_ = 0;
-  X11CloseAtoms close_atoms_;
   bool end_requested_ = false;
-  std::unique_ptr<HackEventFilter> filter_;
+  X11EventRouter& router_;
+  int target_watch_ = 0;
+  int form_watch_ = 0;
   TerminationSignal termination_;
 };
 

@@ -1,36 +1,14 @@
 #include "x11/x11_embedding.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
-#include <cstring>
 
-#include <xcb/xcb.h>
-// Last: Xlib's macros clash with Qt's names.
-#include <X11/Xlib.h>
+#include "x11/x11_connection.h"
+#include "x11/x11_holding.h"
 
 namespace vortamis {
-namespace {
-
-xcb_connection_t* Connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-}  // namespace
 
 std::optional<X11Size> X11WindowSize(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window);
   xcb_generic_error_t* error = nullptr;
@@ -51,61 +29,27 @@ std::optional<X11Size> X11WindowSize(WindowHandle window) {
 }
 
 bool X11WatchStructure(WindowHandle window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || window == 0 || window > UINT32_MAX) return false;
-  const auto id = static_cast<xcb_window_t>(window);
-  // The mask replaces the program's earlier one: Qt's own choice (on the root window, say)
-  // must stay.
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-      connection, xcb_get_window_attributes(connection, id), nullptr);
-  if (!attributes) return false;
-  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  std::free(attributes);
-  xcb_generic_error_t* error = xcb_request_check(
-      connection, xcb_change_window_attributes_checked(
-                      connection, id, XCB_CW_EVENT_MASK, &mask));
-  const bool watched = error == nullptr;
-  std::free(error);
-  return watched;
+  return X11SelectEvents(window, kX11StructureEvents);
 }
 
 WindowHandle X11RootWindow() {
-  if (!qGuiApp) return 0;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  Display* display = x11 ? x11->display() : nullptr;
-  return display ? static_cast<WindowHandle>(XDefaultRootWindow(display)) : 0;
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return 0;
+  // The screen that DISPLAY names, as Qt's connection opened it.
+  int screen_number = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screen_number) == 0) screen_number = 0;
+  std::free(host);
+  auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screen_number && screen.rem > 1; ++i) xcb_screen_next(&screen);
+  return screen.rem ? static_cast<WindowHandle>(screen.data->root) : 0;
 }
 
 X11CloseAtoms X11InternCloseAtoms() {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return {};
-  return {Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")};
-}
-
-X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms) {
-  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
-  // The top bit marks an event that a client sent rather than the server.
-  switch (event->response_type & 0x7F) {
-    case XCB_DESTROY_NOTIFY: {
-      const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(xcb_event);
-      return {X11Notice::Kind::kDestroyed, destroyed->window, {}};
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-      const auto* configured = static_cast<const xcb_configure_notify_event_t*>(xcb_event);
-      return {X11Notice::Kind::kResized, configured->window,
-              X11Size{configured->width, configured->height}};
-    }
-    case XCB_CLIENT_MESSAGE: {
-      const auto* message = static_cast<const xcb_client_message_event_t*>(xcb_event);
-      if (atoms.protocols == XCB_ATOM_NONE || message->format != 32 ||
-          message->type != atoms.protocols || message->data.data32[0] != atoms.delete_window) {
-        return {};
-      }
-      return {X11Notice::Kind::kCloseRequest, message->window, {}};
-    }
-    default:
-      return {};
-  }
+  return {X11Atom(connection, "WM_PROTOCOLS"), X11Atom(connection, "WM_DELETE_WINDOW")};
 }
 
 }  // namespace vortamis

@@ -30,14 +30,4 @@ struct X11CloseAtoms {
 };
 X11CloseAtoms X11InternCloseAtoms();
 
-// What an X event means to an embedded window.
-struct X11Notice {
-  enum class Kind { kNone, kDestroyed, kCloseRequest, kResized };
-  Kind kind = Kind::kNone;
-  WindowHandle window = 0;
-  X11Size size;  // for kResized
-};
-// `xcb_event` is the event a Qt native event filter receives on X11.
-X11Notice ReadX11Event(const void* xcb_event, const X11CloseAtoms& atoms);
-
 }  // namespace vortamis

@@ -1,7 +1,5 @@
 #include "x11/x11_picture_window.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -27,22 +25,9 @@ int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 
 }  // namespace
 
-class X11ExposeFilter : public QAbstractNativeEventFilter {
- public:
-  explicit X11ExposeFilter(X11PictureWindow& window) : window_(window) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~X11ExposeFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) override {
-    return event_type == "xcb_generic_event_t" && window_.TakeExpose(message);
-  }
-
- private:
-  X11PictureWindow& window_;
-};
-
 std::unique_ptr<X11PictureWindow> X11PictureWindow::Create(WindowHandle parent,
-                                                           const QImage& picture) {
+                                                           const QImage& picture,
+                                                           X11EventRouter& router) {
   if (!qGuiApp || parent == 0 || parent > UINT32_MAX) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -75,21 +60,28 @@ std::unique_ptr<X11PictureWindow> X11PictureWindow::Create(WindowHandle parent,
   xcb_map_window(connection, window);
   xcb_flush(connection);
   return std::unique_ptr<X11PictureWindow>(
-      new X11PictureWindow(connection, parent_id, window, gc, depth, picture));
+      new X11PictureWindow(connection, parent_id, window, gc, depth, picture, router));
 }
 
 X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
-                                   std::uint32_t gc, std::uint8_t depth, const QImage& picture)
+                                   std::uint32_t gc, std::uint8_t depth, const QImage& picture,
+                                   X11EventRouter& router)
     : connection_(connection),
       parent_(parent),
       window_(window),
       gc_(gc),
       depth_(depth),
       picture_(picture),
-      filter_(std::make_unique<X11ExposeFilter>(*this)) {}
+      router_(router),
+      expose_watch_(router.Watch(window, [this](const X11Event& event) {
+        if (event.kind != X11Event::Kind::kExposed || window_ == 0) return false;
+        Show(QRect(event.x, event.y, event.width, event.height).translated(target_.topLeft()));
+        Flush();
+        return true;
+      })) {}
 
 X11PictureWindow::~X11PictureWindow() {
-  filter_.reset();
+  router_.Unwatch(expose_watch_);
   if (window_ == 0) return;
   xcb_connection_t* connection = Connection(connection_);
   const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
@@ -136,15 +128,5 @@ void X11PictureWindow::Show(const QRect& area) {
 }
 
 void X11PictureWindow::Flush() { xcb_flush(Connection(connection_)); }
-
-bool X11PictureWindow::TakeExpose(const void* xcb_event) {
-  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
-  if ((event->response_type & 0x7F) != XCB_EXPOSE) return false;
-  const auto* expose = static_cast<const xcb_expose_event_t*>(xcb_event);
-  if (expose->window != window_ || window_ == 0) return false;
-  Show(QRect(expose->x, expose->y, expose->width, expose->height).translated(target_.topLeft()));
-  Flush();
-  return true;
-}
 
 }  // namespace vortamis

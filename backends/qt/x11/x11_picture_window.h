@@ -8,10 +8,9 @@
 
 #include "display/picture_scaler.h"
 #include "platform/handles.h"
+#include "x11/x11_event_router.h"
 
 namespace vortamis {
-
-class X11ExposeFilter;
 
 // The display's picture in an X window of its own over the saver's window: the changed
 // parts go to the server scaled once, straight from the picture. A toolkit backing store
@@ -21,7 +20,9 @@ class X11PictureWindow {
  public:
   // Null when the program does not run on X11 or the server's pixels are not 32-bit
   // little-endian ones. `picture` (Format_RGB32) must outlive the window.
-  static std::unique_ptr<X11PictureWindow> Create(WindowHandle parent, const QImage& picture);
+  // Its exposures come through `router`, which must outlive it.
+  static std::unique_ptr<X11PictureWindow> Create(WindowHandle parent, const QImage& picture,
+                                                  X11EventRouter& router);
   ~X11PictureWindow();
   X11PictureWindow(const X11PictureWindow&) = delete;
   X11PictureWindow& operator=(const X11PictureWindow&) = delete;
@@ -34,14 +35,13 @@ class X11PictureWindow {
   // Queues these parent pixels of the picture scaled to the target; Flush sends them.
   void Show(const QRect& area);
   void Flush();
-  // Called for every X event; true when it was this window's expose, now repainted.
-  bool TakeExpose(const void* xcb_event);
   // The parent window is gone, and this one with it: nothing is left to release.
   void Forget() { window_ = 0; }
 
  private:
   X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
-                   std::uint32_t gc, std::uint8_t depth, const QImage& picture);
+                   std::uint32_t gc, std::uint8_t depth, const QImage& picture,
+                   X11EventRouter& router);
 
   void* connection_;  // xcb_connection_t, Qt's own
   std::uint32_t parent_;
@@ -53,7 +53,8 @@ class X11PictureWindow {
   QRect target_;
   PictureScaler scaler_;
   std::vector<std::uint32_t> rows_;  // the scaled pixels of one request
-  std::unique_ptr<X11ExposeFilter> filter_;
+  X11EventRouter& router_;
+  int expose_watch_;
 };
 
 }  // namespace vortamis

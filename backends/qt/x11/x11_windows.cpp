@@ -1,223 +1,256 @@
 #include "x11/x11_windows.h"
 
+#include <QString>
 #include <algorithm>
-#include <bit>
+#include <cstdlib>
+#include <cstring>
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
-
-// Xlib after Qt: its macros (None, Bool, KeyPress, ...) would break Qt's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "x11/x11_connection.h"
+#include "x11/x11_embedding.h"
 
 namespace vortamis {
 namespace {
 
 // How deep a window manager's frames may nest the client window.
 constexpr int kFrameDepth = 3;
+constexpr std::uint32_t kLongestCaption = 1024;  // in 32-bit units, as the protocol counts
 
-Display* XDisplay() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->display() : nullptr;
-}
+xcb_window_t Id(WindowHandle window) { return static_cast<xcb_window_t>(window); }
 
-bool HasProperty(Display* display, Window window, Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
-                                        &type, &format, &items, &remaining, &data);
-  if (data) XFree(data);
-  return status == Success && type != 0;
-}
-
-std::vector<Window> Children(Display* display, Window window) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> list;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children) {
-    list.assign(children, children + count);
+// A property's value; empty when the window has none of that type.
+std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                     xcb_atom_t type, xcb_atom_t* actual_type = nullptr) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, property, type, 0, kLongestCaption),
+      nullptr);
+  std::string value;
+  if (reply && reply->type != XCB_ATOM_NONE) {
+    value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                 static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    if (actual_type) *actual_type = reply->type;
   }
-  if (children) XFree(children);
+  std::free(reply);
+  return value;
+}
+
+bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+      nullptr);
+  const bool has = reply && reply->type != XCB_ATOM_NONE;
+  std::free(reply);
+  return has;
+}
+
+// Bottom to top.
+std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t window) {
+  std::vector<xcb_window_t> list;
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    list.assign(children, children + xcb_query_tree_children_length(tree));
+  }
+  std::free(tree);
   return list;
 }
 
 // The client window under a frame: the window that carries WM_STATE, as the window
 // manager marks the windows it manages.
-Window ClientWindow(Display* display, Window window, Atom wm_state, int depth) {
-  if (wm_state != 0 && HasProperty(display, window, wm_state)) return window;
+xcb_window_t ClientWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wm_state,
+                          int depth) {
+  if (wm_state != XCB_ATOM_NONE && HasProperty(connection, window, wm_state)) return window;
   if (depth == 0) return 0;
-  for (Window child : Children(display, window)) {
-    if (Window client = ClientWindow(display, child, wm_state, depth - 1)) return client;
+  for (const xcb_window_t child : Children(connection, window)) {
+    if (const xcb_window_t client = ClientWindow(connection, child, wm_state, depth - 1)) {
+      return client;
+    }
   }
   return 0;
 }
 
-std::string Caption(Display* display, Window window) {
-  const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::string caption;
-  if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format,
-                         &items, &remaining, &data) == Success &&
-      type == utf8 && format == 8 && data) {
-    caption.assign(reinterpret_cast<const char*>(data), items);
-  }
-  if (data) XFree(data);
+std::string Caption(xcb_connection_t* connection, xcb_window_t window) {
+  const xcb_atom_t utf8 = X11Atom(connection, "UTF8_STRING");
+  std::string caption = Property(connection, window, X11Atom(connection, "_NET_WM_NAME"), utf8);
   if (!caption.empty()) return caption;
-
-  XTextProperty name{};
-  if (XGetWMName(display, window, &name) != 0 && name.value) {
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(display, &name, &list, &count) >= Success && list) {
-      if (count > 0 && list[0]) caption = list[0];
-      XFreeStringList(list);
-    }
-    XFree(name.value);
+  xcb_atom_t type = XCB_ATOM_NONE;
+  caption = Property(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, &type);
+  // WM_NAME is Latin-1 as a STRING; a UTF8_STRING or a compound text without escapes (all
+  // that captions in practice hold) is kept as it is.
+  if (type == XCB_ATOM_STRING) {
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))
+        .toStdString();
   }
   return caption;
+}
+
+const xcb_visualtype_t* Visual(xcb_connection_t* connection, xcb_visualid_t id) {
+  for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+       xcb_screen_next(&screen)) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+         xcb_depth_next(&depth)) {
+      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+           xcb_visualtype_next(&visual)) {
+        if (visual.data->visual_id == id) return visual.data;
+      }
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
   std::vector<std::pair<WindowHandle, std::string>> windows;
-  Display* display = XDisplay();
-  if (!display) return windows;
-  const Atom wm_state = XInternAtom(display, "WM_STATE", True);
-  const std::vector<Window> stack = Children(display, DefaultRootWindow(display));
-  // XQueryTree lists bottom to top.
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return windows;
+  const xcb_atom_t wm_state = X11Atom(connection, "WM_STATE", true);
+  const xcb_window_t root = Id(X11RootWindow());
+  const std::vector<xcb_window_t> stack = Children(connection, root);
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    Window client = ClientWindow(display, *it, wm_state, kFrameDepth);
+    xcb_window_t client = ClientWindow(connection, *it, wm_state, kFrameDepth);
     // Without a window manager the direct children of the root are the top-level windows.
     if (client == 0) client = *it;
-    windows.emplace_back(static_cast<WindowHandle>(client), Caption(display, client));
+    windows.emplace_back(static_cast<WindowHandle>(client), Caption(connection, client));
   }
   return windows;
 }
 
 void X11AddWindowStates(WindowHandle handle, const std::vector<std::string>& state_names) {
-  Display* display = XDisplay();
-  if (!display || handle == 0 || state_names.empty()) return;
-  const auto window = static_cast<Window>(handle);
-  const Atom net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
-  std::vector<Atom> wanted;
-  for (const std::string& name : state_names) {
-    wanted.push_back(XInternAtom(display, name.c_str(), False));
-  }
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || handle == 0 || state_names.empty()) return;
+  const xcb_window_t window = Id(handle);
+  const xcb_atom_t net_wm_state = X11Atom(connection, "_NET_WM_STATE");
+  std::vector<xcb_atom_t> wanted;
+  for (const std::string& name : state_names) wanted.push_back(X11Atom(connection, name));
 
   // Before the window is mapped the state is a property of the window...
-  std::vector<Atom> states;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, net_wm_state, 0, 1024, False, XA_ATOM, &type, &format,
-                         &items, &remaining, &data) == Success &&
-      type == XA_ATOM && format == 32 && data) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    states.assign(atoms, atoms + items);
-  }
-  if (data) XFree(data);
-  for (Atom state : wanted) {
+  const std::string stored = Property(connection, window, net_wm_state, XCB_ATOM_ATOM);
+  std::vector<xcb_atom_t> states(stored.size() / sizeof(xcb_atom_t));
+  std::memcpy(states.data(), stored.data(), states.size() * sizeof(xcb_atom_t));
+  for (const xcb_atom_t state : wanted) {
     if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
   }
-  XChangeProperty(display, window, net_wm_state, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, net_wm_state, XCB_ATOM_ATOM,
+                      32, static_cast<std::uint32_t>(states.size()), states.data());
 
   // ...and once it is mapped, a request to the window manager, two states at a time.
+  const xcb_window_t root = Id(X11RootOfWindow(handle));
   for (std::size_t i = 0; i < wanted.size(); i += 2) {
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = net_wm_state;
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
-    request.xclient.data.l[1] = static_cast<long>(wanted[i]);
-    request.xclient.data.l[2] = i + 1 < wanted.size() ? static_cast<long>(wanted[i + 1]) : 0;
-    request.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.window = window;
+    request.type = net_wm_state;
+    request.format = 32;
+    request.data.data32[0] = 1;  // _NET_WM_STATE_ADD
+    request.data.data32[1] = wanted[i];
+    request.data.data32[2] = i + 1 < wanted.size() ? wanted[i + 1] : 0;
+    request.data.data32[3] = 1;  // from an application
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
   }
-  XFlush(display);
+  xcb_flush(connection);
 }
 
 void X11Flush() {
-  if (Display* display = XDisplay()) XFlush(display);
+  if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
 }
 
 void X11Sync() {
-  if (Display* display = XDisplay()) XSync(display, False);
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return;
+  // Any request with a reply: the server has carried out everything before it.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, int height,
                   int stride_bytes, int x, int y) {
-  Display* display = XDisplay();
-  if (!display || window == 0 || width <= 0 || height <= 0) return;
-  const auto target = static_cast<Window>(window);
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.depth < 24 ||
-      !attributes.visual || attributes.visual->red_mask != 0xff0000 ||
-      attributes.visual->green_mask != 0xff00 || attributes.visual->blue_mask != 0xff) {
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || window == 0 || width <= 0 || height <= 0) return;
+  const xcb_window_t target = Id(window);
+  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, target), nullptr);
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target), nullptr);
+  const xcb_visualtype_t* visual = attributes ? Visual(connection, attributes->visual) : nullptr;
+  const std::uint8_t depth = geometry ? geometry->depth : 0;
+  std::free(attributes);
+  std::free(geometry);
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  // The pixels go as they are: 0xffRRGGBB words, in the server's byte order.
+  if (depth < 24 || !visual || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
+      visual->blue_mask != 0xff || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
     return;
   }
-  // The image only borrows the pixels: its data pointer is cleared before it goes.
-  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                               ZPixmap, 0,
-                               const_cast<char*>(reinterpret_cast<const char*>(pixels)),
-                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
-                               stride_bytes);
-  if (!image) return;
-  image->byte_order = (std::endian::native == std::endian::little) ? LSBFirst : MSBFirst;
-  GC gc = XCreateGC(display, target, 0, nullptr);
-  XPutImage(display, target, gc, image, 0, 0, x, y, static_cast<unsigned>(width),
-            static_cast<unsigned>(height));
-  XFreeGC(display, gc);
-  image->data = nullptr;
-  XDestroyImage(image);
-  XSync(display, False);
+  const xcb_gcontext_t gc = xcb_generate_id(connection);
+  xcb_create_gc(connection, gc, target, 0, nullptr);
+  const auto row_bytes = static_cast<std::size_t>(width) * 4;
+  const std::size_t request_bytes = xcb_get_maximum_request_length(connection) * 4u - 64;
+  const int band_rows =
+      static_cast<int>(std::max<std::size_t>(1, request_bytes / row_bytes));
+  std::vector<std::uint32_t> band;
+  for (int top = 0; top < height; top += band_rows) {
+    const int rows = std::min(band_rows, height - top);
+    band.resize(static_cast<std::size_t>(width) * rows);
+    for (int row = 0; row < rows; ++row) {
+      std::memcpy(band.data() + static_cast<std::size_t>(row) * width,
+                  reinterpret_cast<const char*>(pixels) +
+                      static_cast<std::ptrdiff_t>(top + row) * stride_bytes,
+                  row_bytes);
+    }
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc,
+                  static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows),
+                  static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top), 0, depth,
+                  static_cast<std::uint32_t>(row_bytes * rows),
+                  reinterpret_cast<const std::uint8_t*>(band.data()));
+  }
+  xcb_free_gc(connection, gc);
+  X11Sync();
 }
 
 bool X11IsRootWindow(WindowHandle window) {
-  Display* display = XDisplay();
-  if (!display) return false;
-  for (int screen = 0; screen < ScreenCount(display); ++screen) {
-    if (RootWindow(display, screen) == static_cast<Window>(window)) return true;
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return false;
+  for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+       xcb_screen_next(&screen)) {
+    if (screen.data->root == Id(window)) return true;
   }
   return false;
 }
 
+WindowHandle X11RootOfWindow(WindowHandle window) {
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || window == 0 || window > UINT32_MAX) return 0;
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, Id(window)), nullptr);
+  if (!geometry) return 0;
+  const WindowHandle root = geometry->root;
+  std::free(geometry);
+  return root;
+}
+
 void X11ReparentToRoot(WindowHandle window) {
-  Display* display = XDisplay();
-  if (!display || window == 0) return;
-  const auto target = static_cast<Window>(window);
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, target, &attributes) == 0) return;
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, target, attributes.root, 0, 0, &x, &y, &child);
-  XReparentWindow(display, target, attributes.root, x, y);
-  XFlush(display);
+  xcb_connection_t* connection = X11Connection();
+  const WindowHandle root = X11RootOfWindow(window);
+  if (!connection || root == 0) return;
+  xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, Id(window), Id(root), 0, 0), nullptr);
+  const std::int16_t x = place ? place->dst_x : 0;
+  const std::int16_t y = place ? place->dst_y : 0;
+  std::free(place);
+  xcb_reparent_window(connection, Id(window), Id(root), x, y);
+  xcb_flush(connection);
 }
 
 void X11MapRaised(WindowHandle window) {
-  Display* display = XDisplay();
-  if (!display || window == 0) return;
-  XMapRaised(display, static_cast<Window>(window));
-  XFlush(display);
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || window == 0) return;
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(connection, Id(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_map_window(connection, Id(window));
+  xcb_flush(connection);
 }
 
 }  // namespace vortamis

@@ -32,6 +32,8 @@ void X11PutPixels(WindowHandle window, const std::uint32_t* pixels, int width, i
 
 // True for the root window of any screen of the display.
 bool X11IsRootWindow(WindowHandle window);
+// The root window of the screen a window is on; 0 when there is no such window.
+WindowHandle X11RootOfWindow(WindowHandle window);
 
 // Maps one of our windows again and puts it above every other. For a window that no
 // window manager manages, this takes effect at once.

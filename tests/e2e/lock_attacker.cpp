@@ -1,0 +1,249 @@
+// Another X client that attacks the locked saver, and a watch of what the screen shows:
+//   lock_attacker desktop RRGGBB             a full-screen override-redirect window of that
+//                                            colour, "the desktop"; prints its id, lives on
+//   lock_attacker window RRGGBB W H X Y [MS] a new window mapped on top; with MS, it raises
+//                                            itself every MS ms (as a pushy popup would)
+//   lock_attacker lower ID | raise ID        restacks window ID below or above its siblings
+//   lock_attacker send-unmap ID              a synthetic UnmapNotify about ID, sent to ID
+//   lock_attacker send-key ID KEYCODE        a synthetic key press and release, sent to ID
+//   lock_attacker send-button ID             a synthetic button press and release
+//   lock_attacker focus-none                 as XWayland's window manager: it says it takes
+//                                            activation requests (_NET_ACTIVE_WINDOW) but
+//                                            acts on none, and puts the input focus on no
+//                                            window; prints "ready", lives on
+//   lock_attacker focus                      prints the window that has the input focus
+//   lock_attacker watch RRGGBB MS [WxH+X+Y]  samples the root window for MS ms and prints
+//                                            "longest_ms L last_ms T samples N": the longest
+//                                            time the colour stayed visible, and when it
+//                                            was last seen (-1: never)
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+xcb_window_t ParseWindow(const char* text) {
+  return static_cast<xcb_window_t>(std::strtoul(text, nullptr, 0));
+}
+
+std::uint32_t ParseColour(const char* text) {
+  return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+xcb_window_t MakeWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour,
+                        int width, int height, int x, int y, bool override_redirect) {
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::uint32_t values[] = {colour, override_redirect ? 1u : 0u};
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root,
+                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  const char name[] = "Lock Attacker";
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                      XCB_ATOM_STRING, 8, sizeof name - 1, name);
+  xcb_map_window(connection, window);
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  std::printf("%u\n", window);
+  std::fflush(stdout);
+  return window;
+}
+
+void Restack(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mode) {
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+}
+
+// Sends `event` to `window` as XSendEvent does: the server sets the send-event bit.
+template <typename Event>
+void Send(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask,
+          const Event* event) {
+  static_assert(sizeof(Event) <= 32);
+  char bytes[32] = {};
+  std::memcpy(bytes, event, sizeof(Event));
+  xcb_send_event(connection, 0, window, mask, bytes);
+}
+
+// True when a pixel of `colour` shows in the area; every second pixel of every second row.
+bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t colour,
+                 int width, int height, int x, int y) {
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), ~0u),
+      nullptr);
+  if (!image) return false;
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+  const int count = xcb_get_image_data_length(image) / 4;
+  bool shows = false;
+  for (int row = 0; row < height && !shows; row += 2) {
+    for (int column = 0; column < width; column += 2) {
+      const int at = row * width + column;
+      if (at < count && (pixels[at] & 0xffffff) == colour) {
+        shows = true;
+        break;
+      }
+    }
+  }
+  std::free(image);
+  return shows;
+}
+
+int Watch(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour, int for_ms,
+          const char* area) {
+  int width = screen->width_in_pixels, height = screen->height_in_pixels, x = 0, y = 0;
+  if (area && std::sscanf(area, "%dx%d+%d+%d", &width, &height, &x, &y) != 4) return 2;
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(for_ms);
+  Clock::time_point shown_since{};
+  Clock::time_point previous = start;
+  bool shown = false;
+  long longest_ms = 0, last_ms = -1, samples = 0;
+  for (auto now = start; now < end; now = Clock::now()) {
+    const bool shows = ColourShows(connection, screen->root, colour, width, height, x, y);
+    ++samples;
+    now = Clock::now();
+    // A showing lasts from the sample before the first that saw it to the first that no
+    // longer does: the most it can have been.
+    if (shows) {
+      if (!shown) shown_since = previous;
+      shown = true;
+      last_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+    }
+    if (shown) {
+      longest_ms = std::max<long>(
+          longest_ms,
+          std::chrono::duration_cast<std::chrono::milliseconds>(now - shown_since).count());
+    }
+    shown = shows;
+    previous = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::printf("longest_ms %ld last_ms %ld samples %ld\n", longest_ms, last_ms, samples);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: lock_attacker desktop|window|lower|raise|send-unmap|"
+                         "send-key|send-button|watch ...\n");
+    return 2;
+  }
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) return 2;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const std::string command = argv[1];
+  if (command == "desktop" && argc == 3) {
+    MakeWindow(connection, screen, ParseColour(argv[2]), screen->width_in_pixels,
+               screen->height_in_pixels, 0, 0, true);
+    for (;;) std::free(xcb_wait_for_event(connection));
+  }
+  if (command == "window" && (argc == 7 || argc == 8)) {
+    const xcb_window_t window =
+        MakeWindow(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]),
+                   std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), true);
+    const int every_ms = argc == 8 ? std::atoi(argv[7]) : 0;
+    for (;;) {
+      if (every_ms <= 0) {
+        std::free(xcb_wait_for_event(connection));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(every_ms));
+      Restack(connection, window, XCB_STACK_MODE_ABOVE);
+      xcb_flush(connection);
+    }
+  }
+  if (command == "watch" && (argc == 4 || argc == 5)) {
+    return Watch(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]),
+                 argc == 5 ? argv[4] : nullptr);
+  }
+  if (command == "focus-none") {
+    const xcb_window_t check = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, check, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t supporting = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
+    for (const xcb_window_t window : {screen->root, check}) {
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, supporting,
+                          XCB_ATOM_WINDOW, 32, 1, &check);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root,
+                        Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &active);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) std::free(xcb_wait_for_event(connection));
+  }
+  if (command == "focus") {
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!focus) return 1;
+    std::printf("%u\n", focus->focus);
+    std::free(focus);
+    return 0;
+  }
+  if (argc < 3) return 2;
+  const xcb_window_t target = ParseWindow(argv[2]);
+  if (command == "lower" || command == "raise") {
+    Restack(connection, target, command == "lower" ? XCB_STACK_MODE_BELOW : XCB_STACK_MODE_ABOVE);
+  } else if (command == "send-unmap") {
+    xcb_unmap_notify_event_t unmap{};
+    unmap.response_type = XCB_UNMAP_NOTIFY;
+    unmap.event = target;
+    unmap.window = target;
+    Send(connection, target, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &unmap);
+  } else if (command == "send-key" && argc == 4) {
+    for (const int type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+      xcb_key_press_event_t key{};
+      key.response_type = static_cast<std::uint8_t>(type);
+      key.detail = static_cast<xcb_keycode_t>(std::atoi(argv[3]));
+      key.root = screen->root;
+      key.event = target;
+      key.same_screen = 1;
+      key.event_x = key.root_x = 10;
+      key.event_y = key.root_y = 10;
+      Send(connection, target,
+           type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE, &key);
+    }
+  } else if (command == "send-button") {
+    for (const int type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+      xcb_button_press_event_t button{};
+      button.response_type = static_cast<std::uint8_t>(type);
+      button.detail = 1;
+      button.root = screen->root;
+      button.event = target;
+      button.same_screen = 1;
+      button.event_x = button.root_x = 10;
+      button.event_y = button.root_y = 10;
+      Send(connection, target,
+           type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS
+                                    : XCB_EVENT_MASK_BUTTON_RELEASE,
+           &button);
+    }
+  } else {
+    return 2;
+  }
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
+  return 0;
+}

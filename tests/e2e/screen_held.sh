@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The password-protected saver holds what the screen shows, and takes no other client's word
+# for what happened. A magenta window stands for the desktop under the saver; for each
+# attack the root window is sampled every few ms, and the longest time the desktop showed
+# is printed. The attacks:
+#   lowered            the saver window restacked below its siblings
+#   raised_over        another window mapped over the saver (400 x 300)
+#   desktop_raised     the desktop's window raised above the saver
+#   pushy              another window that keeps raising itself: the saver shows black
+#                      and no prompt while it does, the scene once it stops
+#   cover_lowered, cover_moved, cover_reparented, cover_destroyed
+#                      the same against the black cover of a second monitor
+#   cover_untouched    the same screens without an attack
+#   synthetic_unmap    a sent UnmapNotify about the saver window, which stays mapped
+#   synthetic_input    sent key and button events: no prompt opens
+#   wrong_passwords    a second wrong password is followed by a longer wait: the prompt
+#                      stays (its field closed) for 2 s before the next try
+#   password_removed   the password file deleted during the run: a key ends it
+#   focus_none         no password; the X input focus put on no window during the run, as
+#                      XWayland's window manager does: the saver takes it back, and a key
+#                      ends it (only without a window manager: the attacker plays one)
+# Each one also with a window manager running when WM is "openbox".
+# Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
+#        LOCK_ATTACKER
+CASE=$1 WM=$2 VORTAMIS=$3 SCREEN_SHOWS_PICTURE=$4 WEB_CANVAS=$5 PREVIEW_HOST=$6 LOCK_ATTACKER=$7
+source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/saver_input.sh"
+export XDG_CONFIG_HOME="$work_dir/config"
+password="web-of-$$"
+desktop_colour=ff00ff
+watch_ms=3000
+
+case $CASE in
+  cover_*)
+    start_xvfb -screen 0 3840x1080x24
+    xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
+    xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
+    export SCREENSHOT_AREA=1920x1080+0+0
+    ;;
+  *) start_xvfb ;;
+esac
+[ "$CASE" = focus_none ] || set_password "$password"
+if [ "$WM" = openbox ]; then
+  start openbox --sm-disable
+  wait_until 10 wmctrl -m || fail "the window manager did not start"
+fi
+start "$LOCK_ATTACKER" desktop "$desktop_colour"
+desktop_log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
+wait_until 10 window_exists "Lock Attacker" || fail "no desktop window"
+
+# Samples the screen while the attack runs; the desktop may show for a moment, but must be
+# gone well before the watch ends and stay away.
+watch_start() {
+  "$LOCK_ATTACKER" watch "$desktop_colour" "$watch_ms" >"$work_dir/watch.out" &
+  watcher=$!
+  started_pids+=("$watcher")
+  sleep 0.1
+}
+watch_expect_held() {
+  wait "$watcher" || fail "the watch failed"
+  local longest last
+  read -r _ longest _ last _ <"$work_dir/watch.out"
+  echo "desktop visible at most ${longest} ms (last seen at ${last} ms of ${watch_ms}) after: $1"
+  [ "$last" -lt $((watch_ms - 1000)) ] || fail "the desktop still showed after $1"
+}
+screen_brightest() {
+  screenshot "$work_dir/bright.ppm" &&
+    convert "$work_dir/bright.ppm" -format '%[fx:int(255*maxima)]' info:
+}
+# Ends the run with the password, after checking that a real key opens a prompt that shows.
+expect_locked() {
+  wait_until 10 screen_shows_web || fail "the web did not show after $1"
+  xdotool key a
+  wait_until 10 prompt_shown || fail "a key did not open a visible prompt after $1"
+  ! saver_ended || fail "the saver ended without the password"
+  xdotool type --delay 30 "$password"
+  xdotool key Return
+  wait_until 10 saver_ended || fail "the right password did not end the saver"
+  ends_with_status_0
+}
+cover_window() {
+  xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Lock Attacker/ {print $1}' |
+    head -n1
+}
+
+start_saver
+case $CASE in
+  focus_none)
+    saver_focused() { [ "$("$LOCK_ATTACKER" focus)" = "$(saver_window)" ]; }
+    saver_focused || fail "the saver did not take the focus"
+    start "$LOCK_ATTACKER" focus-none
+    wait_until 10 grep -q ready "$work_dir/program.$((${#started_pids[@]} - 1)).log" ||
+      fail "the stand-in window manager did not start"
+    wait_until 5 saver_focused || fail "the saver did not take the focus back"
+    xdotool key a
+    wait_until 10 saver_ended || fail "a key did not end the saver"
+    ends_with_status_0
+    ;;
+  lowered)
+    watch_start
+    "$LOCK_ATTACKER" lower "$(saver_window)"
+    watch_expect_held "the saver window was lowered"
+    expect_locked "it was lowered"
+    ;;
+  raised_over)
+    watch_start
+    start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100
+    watch_expect_held "a window was mapped over the saver"
+    expect_locked "a window was mapped over it"
+    ;;
+  desktop_raised)
+    watch_start
+    "$LOCK_ATTACKER" raise "$(head -n1 "$desktop_log")"
+    watch_expect_held "the desktop's window was raised"
+    expect_locked "the desktop's window was raised"
+    ;;
+  wrong_passwords)
+    for wait_s in 1 2; do
+      xdotool click 1
+      wait_until 10 prompt_shown || fail "a click did not open the prompt"
+      xdotool type --delay 30 "not-$password"
+      xdotool key Return
+      sleep $((wait_s - 1)).2
+      [ "$wait_s" = 1 ] || prompt_shown || fail "the second wrong password had no longer wait"
+      wait_until 10 prompt_gone || fail "the prompt stayed after the wait"
+    done
+    ! saver_ended || fail "a wrong password ended the saver"
+    expect_locked "two wrong passwords"
+    ;;
+  pushy)
+    start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100 20
+    pushy=$last_pid
+    sleep 1
+    ! screen_shows_web || fail "the scene shows while another window keeps rising over it"
+    xdotool key a
+    sleep 1
+    ! prompt_shown || fail "the prompt shows while another window keeps rising over it"
+    kill "$pushy"
+    # The key opened the prompt, hidden until now.
+    wait_until 10 prompt_shown || fail "the prompt did not show once the window gave up"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    wait_until 10 saver_ended || fail "the right password did not end the saver"
+    ends_with_status_0
+    ;;
+  cover_untouched)
+    expect_locked "nothing was done to the cover"
+    ;;
+  cover_lowered | cover_moved | cover_reparented | cover_destroyed)
+    cover=$(cover_window)
+    [ -n "$cover" ] || fail "no cover window"
+    watch_start
+    case $CASE in
+      cover_lowered) "$LOCK_ATTACKER" lower "$cover" ;;
+      cover_moved) xdotool windowmove "$cover" 3000 500 ;;
+      cover_reparented)
+        start "$PREVIEW_HOST" create 100 100
+        wait_until 10 xdotool search --name '^Preview Host$' || fail "no host window"
+        host=$(xdotool search --name '^Preview Host$' | head -n1)
+        xdotool windowunmap "$host"
+        xdotool windowreparent "$cover" "$host"
+        ;;
+      cover_destroyed)
+        "$PREVIEW_HOST" destroy "$cover" || fail "the cover could not be destroyed"
+        ;;
+    esac
+    watch_expect_held "${CASE/_/ }"
+    expect_locked "${CASE/_/ }"
+    ;;
+  synthetic_unmap)
+    "$LOCK_ATTACKER" send-unmap "$(saver_window)"
+    sleep 0.5
+    expect_locked "a sent UnmapNotify"
+    ;;
+  synthetic_input)
+    "$LOCK_ATTACKER" send-key "$(saver_window)" 38
+    "$LOCK_ATTACKER" send-button "$(saver_window)"
+    sleep 1
+    ! prompt_shown || fail "a sent key or click opened the prompt"
+    ! saver_ended || fail "sent input ended the saver"
+    expect_locked "sent input"
+    ;;
+  password_removed)
+    rm "$XDG_CONFIG_HOME/vortamis/password"
+    xdotool key a
+    wait_until 10 saver_ended || fail "a key did not end the run once the password was removed"
+    ends_with_status_0
+    ;;
+  *) fail "unknown case $CASE" ;;
+esac
+echo "PASS"
