@@ -35,7 +35,7 @@ constexpr std::int32_t kMaxChannels = 256;
 // on after the last voice has ended, for the reverb's tail.
 constexpr std::chrono::milliseconds kWatchPeriod{100};
 constexpr std::chrono::milliseconds kReleaseLimit{1000};
-constexpr std::chrono::milliseconds kReverbTail{1000};
+constexpr std::chrono::milliseconds kReverbTail{500};
 
 // Controllers that hold notes past their note-off: sustain and sostenuto.
 constexpr int kHoldingPedals[] = {64, 66};
