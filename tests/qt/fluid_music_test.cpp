@@ -267,6 +267,36 @@ TEST_F(FluidMusicTest, FluidSynthIsLoadedOnlyWhenTheMusicIsSetUp) {
   EXPECT_TRUE(loaded());
 }
 
+// The program's output says why a tune is silent on standard error; the libraries' own lines
+// reach it only where VORTAMIS_MUSIC_LOG asks for them.
+TEST_F(FluidMusicTest, TheSystemDefaultSaysWhyOnStandardErrorAndLetsTheLibrariesSpeakOnRequest) {
+  const char* before = std::getenv("VORTAMIS_MUSIC_LOG");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* value;  // null: unset
+    bool library_log;
+  } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) {
+      setenv("VORTAMIS_MUSIC_LOG", c.value, 1);
+    } else {
+      unsetenv("VORTAMIS_MUSIC_LOG");
+    }
+    const FluidOutput output = FluidOutput::SystemDefault();
+    EXPECT_EQ(output.library_log, c.library_log);
+    ASSERT_TRUE(output.report);
+    ::testing::internal::CaptureStderr();
+    output.report("vortamis: no music: why");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vortamis: no music: why\n");
+  }
+  if (before) {
+    setenv("VORTAMIS_MUSIC_LOG", kept.c_str(), 1);
+  } else {
+    unsetenv("VORTAMIS_MUSIC_LOG");
+  }
+}
+
 // Samples of a raw stereo 16-bit file that a file driver wrote.
 std::vector<std::int16_t> ReadSamples(const std::filesystem::path& raw) {
   std::ifstream in(raw, std::ios::binary);
