@@ -76,6 +76,7 @@ class FluidMusic : public MusicSystem {
 };
 
 struct FluidEngine;
+struct FluidTune;
 
 // A performance: a synthesizer made when the port is set, and its audio driver, opened
 // when a tune starts.
@@ -132,9 +133,8 @@ class FluidSegmentState : public DirectMusicSegmentStateBackend {
   void WatchOutput();
 
  private:
-  std::shared_ptr<FluidEngine> engine_;  // outlives the player
-  struct Player;
-  std::unique_ptr<Player> player_;
+  std::shared_ptr<FluidEngine> engine_;  // outlives the tune's player
+  std::unique_ptr<FluidTune> tune_;
 };
 
 }  // namespace vortamis
