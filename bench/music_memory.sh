@@ -12,20 +12,14 @@
 VORTAMIS=$(realpath "$1")
 window_s=${2:-6}
 source "$(dirname "$0")/../tests/e2e/xsession.sh"
+source "$(dirname "$0")/sound_bench.sh"
 
 command -v pulseaudio >/dev/null || { echo "skipped: no pulseaudio"; exit 0; }
 sf2_dir=/usr/share/sounds/sf2
 default_sf2=$(readlink -f "$sf2_dir/default-GM.sf2" 2>/dev/null || true)
 [ -n "$default_sf2" ] || { echo "skipped: no default SoundFont"; exit 0; }
 start_xvfb
-
-# The sound server: a null sink that takes the audio at the pace of a real device.
-export HOME="$work_dir"
-pulse_socket="$work_dir/pulse.socket"
-start pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse_socket"
-export PULSE_SERVER="unix:$pulse_socket"
-wait_until 10 pactl info || fail "the sound server did not start"
+start_null_sound_server
 
 # A 20-s tune: 8 instruments in turn, each half second a chord and a drum.
 tune_s=20
@@ -68,19 +62,6 @@ StartWithSoundFont() {
   fi
 }
 
-RssMb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
-Threads() { awk '/^Threads/ { print $2 }' "/proc/$1/status"; }
-CpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Percent of one core that process PID used over the next window.
-CpuPercent() {
-  local before after
-  before=$(CpuTicks "$1")
-  sleep "$window_s"
-  after=$(CpuTicks "$1")
-  awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$window_s" \
-    'BEGIN { printf "%.1f", 100 * ticks / hz / s }'
-}
-
 printf '%-16s %7s | %-26s | %-26s | %-22s\n' "" "" "vortamis /s, tune playing" "vortamis /s, after the tune" \
   "fluidsynth CLI, playing"
 printf '%-16s %7s | %7s %8s %9s | %7s %8s %9s | %7s %8s %5s\n' SoundFont "size MB" "RSS MB" threads "CPU %" \
@@ -91,10 +72,10 @@ for soundfont in $(readlink -f "$sf2_dir"/*.sf2 | sort -u); do
   wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
   sleep 2
   rss_playing=$(RssMb "$saver") threads_playing=$(Threads "$saver")
-  cpu_playing=$(CpuPercent "$saver")
+  cpu_playing=$(CpuPercent "$saver" "$window_s")
   sleep $((tune_s + 12 - window_s))  # the tune, its last release and the player's wait are over
   rss_after=$(RssMb "$saver") threads_after=$(Threads "$saver")
-  cpu_after=$(CpuPercent "$saver")
+  cpu_after=$(CpuPercent "$saver" "$window_s")
   kill "$saver"
   wait "$saver" 2>/dev/null || true
 
@@ -105,7 +86,7 @@ for soundfont in $(readlink -f "$sf2_dir"/*.sf2 | sort -u); do
     cli=$last_pid
     sleep 2
     cli_rss=$(RssMb "$cli")
-    cli_cpu=$(CpuPercent "$cli")
+    cli_cpu=$(CpuPercent "$cli" "$window_s")
     ratio=$(awk -v a="$cpu_playing" -v b="$cli_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     kill "$cli"
     wait "$cli" 2>/dev/null || true

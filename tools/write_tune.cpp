@@ -59,7 +59,8 @@ int Number(const std::string& text, const std::string& what) {
 // A comment starts with a word that begins with "#"; within a word "#" is a sharp.
 std::string WithoutComment(const std::string& line) {
   for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
-    if (at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]))) return line.substr(0, at);
+    const bool starts_a_word = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]));
+    if (starts_a_word) return line.substr(0, at);
   }
   return line;
 }
@@ -222,7 +223,9 @@ std::vector<std::uint8_t> TrackChunk(std::vector<Event> events, std::int64_t end
 // A part's events; `end_tick` becomes the tick after its last bar.
 std::vector<Event> PartEvents(const Score& score, const Part& part, std::int64_t& end_tick) {
   const std::int64_t bar_ticks = kTicksPerQuarter * 4 * score.metre_beats / score.metre_unit;
-  const auto status = [&](int kind) { return static_cast<std::uint8_t>(kind | (part.channel - 1)); };
+  const auto status = [&](int kind) {
+    return static_cast<std::uint8_t>(kind | (part.channel - 1));
+  };
   const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
   std::vector<Event> events;
   events.push_back({0, 0, Meta(0x03, Text(part.name))});
@@ -275,7 +278,8 @@ std::vector<std::uint8_t> WriteMidi(const Score& score) {
   }
   int unit_log2 = 0;
   while ((1 << unit_log2) < score.metre_unit) ++unit_log2;
-  const auto microseconds_per_quarter = static_cast<std::uint32_t>(60'000'000 / score.quarters_per_minute);
+  const auto microseconds_per_quarter =
+      static_cast<std::uint32_t>(60'000'000 / score.quarters_per_minute);
   std::vector<std::uint8_t> tempo;
   PutBig(tempo, microseconds_per_quarter, 3);
   const std::vector<Event> conductor = {
@@ -307,7 +311,8 @@ int main(int argc, char** argv) {
     if (!in) throw std::runtime_error("cannot read the score");
     const std::vector<std::uint8_t> midi = WriteMidi(ReadScore(in));
     std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(midi.data()), static_cast<std::streamsize>(midi.size()));
+    out.write(reinterpret_cast<const char*>(midi.data()),
+              static_cast<std::streamsize>(midi.size()));
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.what());

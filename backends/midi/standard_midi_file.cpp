@@ -1,5 +1,6 @@
 #include "standard_midi_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -13,7 +14,11 @@ namespace {
 constexpr std::size_t kTrackCountOffset = 10;
 
 [[noreturn]] void Invalid(const std::string& why) {
-  throw PlatformError(kMidiInvalidFile, "Not a Standard MIDI File: " + why);
+  throw PlatformError(kMidiInvalidFile, "not a Standard MIDI File (" + why + ")");
+}
+
+[[noreturn]] void TooLarge() {
+  throw PlatformError(kMidiInvalidFile, "too large for a tune (over 16 MiB)");
 }
 
 // Reads through one chunk's bytes; every read past the end is a damaged file.
@@ -134,26 +139,37 @@ std::uint32_t CheckStandardMidiFile(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadStandardMidiFile(const std::string& utf8_path) {
-  if (utf8_path.empty()) throw PlatformError(kMidiCannotOpen, "No music file given");
+  if (utf8_path.empty()) throw PlatformError(kMidiCannotOpen, "no music file given");
   // From UTF-8 explicitly: a narrow string would be taken in the ANSI code page on Windows.
   const std::filesystem::path path(
       std::u8string(reinterpret_cast<const char8_t*>(utf8_path.data()), utf8_path.size()));
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw PlatformError(kMidiCannotOpen, "Not a file: " + utf8_path);
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw PlatformError(kMidiCannotOpen, "no such file");
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    throw PlatformError(kMidiCannotOpen, "a folder, not a file");
+  }
+  if (error) throw PlatformError(kMidiCannotOpen, "cannot be reached: " + error.message());
+  if (status.type() != std::filesystem::file_type::regular) {
+    throw PlatformError(kMidiCannotOpen, "not a regular file");
   }
   const std::uintmax_t size_bytes = std::filesystem::file_size(path, error);
-  if (error) throw PlatformError(kMidiCannotOpen, "Cannot read " + utf8_path);
-  if (size_bytes > kMaxMidiFileBytes) Invalid("the file is too large");
+  if (error) throw PlatformError(kMidiCannotOpen, "cannot be read: " + error.message());
+  if (size_bytes > kMaxMidiFileBytes) TooLarge();
 
   std::ifstream stream(path, std::ios::binary);
-  if (!stream) throw PlatformError(kMidiCannotOpen, "Cannot open " + utf8_path);
+  if (!stream) {
+    throw PlatformError(kMidiCannotOpen,
+                        "cannot be read: " + std::generic_category().message(errno));
+  }
   // One byte more than allowed tells a file that grew since its size was taken.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_bytes) + 1);
   stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (stream.bad()) throw PlatformError(kMidiCannotOpen, "Cannot read " + utf8_path);
+  if (stream.bad()) throw PlatformError(kMidiCannotOpen, "cannot be read");
   bytes.resize(static_cast<std::size_t>(stream.gcount()));
-  if (bytes.size() > kMaxMidiFileBytes) Invalid("the file is too large");
+  if (bytes.size() > kMaxMidiFileBytes) TooLarge();
   const std::uint32_t tracks = CheckStandardMidiFile(bytes);
   // Announce only the tracks there are: a player would give up looking for the others.
   bytes[kTrackCountOffset] = static_cast<std::uint8_t>(tracks >> 8);

@@ -28,7 +28,8 @@ std::uint32_t CheckStandardMidiFile(std::span<const std::uint8_t> bytes);
 
 // Reads the file at `utf8_path` and checks it; the bytes returned announce the tracks that
 // are there, no more. Raises PlatformError(kMidiCannotOpen) for an empty path, a missing
-// file, anything but a regular file, an unreadable or a too large one.
+// file, anything but a regular file or an unreadable one, and kMidiInvalidFile for a too
+// large one. Every error's text is the reason alone, in words for the user ("no such file").
 std::vector<std::uint8_t> ReadStandardMidiFile(const std::string& utf8_path);
 
 }  // namespace vortamis

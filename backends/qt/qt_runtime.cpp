@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "data_folder.h"
 #include "platform/directx/software/software_directx.h"
 #include "forms/qt_controls.h"
 #include "forms/qt_picture_box.h"
@@ -53,8 +54,10 @@ std::string QtRuntime::CommandLine() const {
   return line;
 }
 
+// Where the default tune is looked for: the installed data folder, not the bin folder.
 std::string QtRuntime::ProgramFolder() const {
-  return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
+  return ProgramDataFolder(
+      QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString());
 }
 
 ScreenMetrics QtRuntime::Screen() const {

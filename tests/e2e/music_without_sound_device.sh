@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "vortamis /s" with music on and a tune chosen, on a machine without a sound device: the
-# run goes on, shows the web, says nothing.
+# run goes on, shows the web, and says in one line why it is silent; the sound system's
+# own messages stay off the terminal.
 # Usage: music_without_sound_device.sh VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS
 VORTAMIS=$1 SCREEN_SHOWS_PICTURE=$2 WEB_CANVAS=$3
 source "$(dirname "$0")/xsession.sh"
@@ -29,5 +30,7 @@ log="$work_dir/program.0.log"
 wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
 wait_until 20 screen_shows_web || { screen_shows_web || true; fail "the screen does not show the web"; }
 kill -0 "$saver" || fail "the saver ended"
-[ ! -s "$log" ] || { cat "$log" >&2; fail "the sound system's messages reached the terminal"; }
+expected="vortamis: no music: no audio output opens (tried alsa, pulseaudio): check that the"
+expected+=" sound server runs and a sound device is there"
+[ "$(cat "$log")" = "$expected" ] || { cat "$log" >&2; fail "not the one line that says why"; }
 echo "PASS"

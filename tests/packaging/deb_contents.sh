@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The .deb holds the stripped program, its desktop entry and icon, XScreenSaver's link to
-# it, its manual page and Debian's documents, declares what the program needs at run time,
-# and lintian (where installed) finds no error and no warning in it.
+# it, its default tune, its manual page and Debian's documents, declares what the program
+# needs at run time, and lintian (where installed) finds no error and no warning in it.
 # Usage: deb_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,7 +15,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6, $7, $8}' | sed 's/ *$//')
 for path in ./usr/bin/vortamis ./usr/share/applications/vortamis.desktop \
     ./usr/share/pixmaps/vortamis.xpm "./usr/libexec/xscreensaver/vortamis -> ../../bin/vortamis" \
     ./usr/share/man/man6/vortamis.6.gz ./usr/share/doc/vortamis/copyright \
-    ./usr/share/doc/vortamis/changelog.gz; do
+    ./usr/share/doc/vortamis/changelog.gz ./usr/share/vortamis/Rider.mid; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

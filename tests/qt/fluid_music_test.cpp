@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 #include <dlfcn.h>
@@ -207,7 +208,8 @@ TEST_F(FluidMusicTest, NoSoundFontNoInstruments) {
   }
 }
 
-// The "no sound device" path: no driver of the list opens.
+// The "no sound device" path: no driver of the list opens, neither for the sound device
+// nor for a tune.
 TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
   FluidOutput no_such_device;
   no_such_device.drivers = {"alsa", "oss"};
@@ -215,11 +217,17 @@ TEST_F(FluidMusicTest, NoSoundDeviceWhenNoDriverOpens) {
                              {"audio.oss.device", Utf8(folder.Path() / "dsp")}};
   FluidOutput unknown_driver;
   unknown_driver.drivers = {"vortamis-no-such-driver"};
+  const std::string tune = Write("tune.mid", TinyTune());
   for (const FluidOutput& output : {no_such_device, unknown_driver, FluidOutput{}}) {
     FluidMusic music(output);
     EXPECT_THROW(music.DirectSoundCreate(""), PlatformError);
-    auto performance = music.DirectMusicPerformanceCreate();
-    EXPECT_THROW(performance->SetPort(-1, 80), PlatformError);
+    auto created = music.DirectMusicPerformanceCreate();
+    auto& performance = dynamic_cast<FluidPerformance&>(*created);
+    performance.SetPort(-1, 80);
+    performance.SetMasterAutoDownload(true);
+    auto segment = music.DirectMusicLoaderCreate()->LoadSegment(tune);
+    EXPECT_THROW(performance.PlaySegment(*segment, 0, 0), PlatformError);
+    EXPECT_FALSE(performance.Rendering());
   }
 }
 
@@ -257,6 +265,36 @@ TEST_F(FluidMusicTest, FluidSynthIsLoadedOnlyWhenTheMusicIsSetUp) {
   FluidMusic offline(Offline());
   auto performance = offline.DirectMusicPerformanceCreate();
   EXPECT_TRUE(loaded());
+}
+
+// The program's output says why a tune is silent on standard error; the libraries' own lines
+// reach it only where VORTAMIS_MUSIC_LOG asks for them.
+TEST_F(FluidMusicTest, TheSystemDefaultSaysWhyOnStandardErrorAndLetsTheLibrariesSpeakOnRequest) {
+  const char* before = std::getenv("VORTAMIS_MUSIC_LOG");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* value;  // null: unset
+    bool library_log;
+  } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) {
+      setenv("VORTAMIS_MUSIC_LOG", c.value, 1);
+    } else {
+      unsetenv("VORTAMIS_MUSIC_LOG");
+    }
+    const FluidOutput output = FluidOutput::SystemDefault();
+    EXPECT_EQ(output.library_log, c.library_log);
+    ASSERT_TRUE(output.report);
+    ::testing::internal::CaptureStderr();
+    output.report("vortamis: no music: why");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vortamis: no music: why\n");
+  }
+  if (before) {
+    setenv("VORTAMIS_MUSIC_LOG", kept.c_str(), 1);
+  } else {
+    unsetenv("VORTAMIS_MUSIC_LOG");
+  }
 }
 
 // Samples of a raw stereo 16-bit file that a file driver wrote.
@@ -365,6 +403,67 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
                           peaks.begin() + static_cast<long>(sound_blocks),
                           [](std::int32_t peak) { return peak > kDitherPeak; }))
       << "one stretch of sound: no gap, no second pass";
+}
+
+// The saver's order through a file driver: the sound device is probed (the output opens
+// and closes at once), the port and the SoundFont set, the tune loaded and, when it
+// loaded, played. The output opens only for a tune that loaded, and stops once that tune
+// is over however it ends: the notes it leaves held are let go at its end.
+TEST_F(FluidMusicTest, TheOutputOpensOnlyForATuneThatLoadedAndStopsOnceTheTuneIsOver) {
+  const auto raw = folder.Path() / "out.raw";
+  constexpr int kDenseSteps = 144;                    // about 3 s
+  constexpr double kDenseStepSeconds = 20.0 / 960.0;  // 20 ticks at 960 ticks a second
+  Bytes random_bytes(512);
+  std::mt19937 random(21);
+  for (auto& byte : random_bytes) byte = static_cast<std::uint8_t>(random());
+  const struct {
+    const char* what;
+    std::string path;
+    double tune_seconds;  // 0: the tune does not load
+  } cases[] = {
+      {"a missing file", Utf8(folder.Path() / "missing.mid"), 0},
+      {"a text file named .mid", Write("notes.mid", Bytes{'t', 'u', 'n', 'e', '\n'}), 0},
+      {"random bytes", Write("random.mid", random_bytes), 0},
+      {"a tune that ends cleanly", Write("clean.mid", TinyTune()), kTinyTuneSeconds},
+      {"a tune whose keys are still down at its end", Write("held.mid", HeldNoteTune(false)),
+       kHeldNoteTuneSeconds},
+      {"a tune whose sustain pedal is still down at its end",
+       Write("pedal.mid", HeldNoteTune(true)), kHeldNoteTuneSeconds},
+      {"a dense tune on 16 channels", Write("dense.mid", DenseTune(kDenseSteps)),
+       kDenseSteps * kDenseStepSeconds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FluidMusic music(RawFile(raw));
+    music.DirectSoundCreate("");
+    std::filesystem::remove(raw);
+    auto created = music.DirectMusicPerformanceCreate();
+    auto& performance = dynamic_cast<FluidPerformance&>(*created);
+    performance.SetPort(-1, 80);
+    performance.SetMasterAutoDownload(true);
+    if (c.tune_seconds == 0) {
+      EXPECT_THROW(music.DirectMusicLoaderCreate()->LoadSegment(c.path), PlatformError);
+      EXPECT_FALSE(performance.Rendering());
+      EXPECT_FALSE(std::filesystem::exists(raw)) << "no output was opened";
+      continue;
+    }
+    auto segment = music.DirectMusicLoaderCreate()->LoadSegment(c.path);
+    auto state = performance.PlaySegment(*segment, 0, 0);
+    EXPECT_TRUE(performance.Rendering());
+    const int max_voices = WatchUntilTheOutputStops(performance);
+    ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
+    EXPECT_GT(max_voices, 0);
+    EXPECT_EQ(performance.ActiveVoices(), 0);
+    EXPECT_FALSE(dynamic_cast<const FluidSegmentState&>(*state).Playing());
+
+    // What the driver rendered, in 50-ms blocks: the tune, its release, the reverb's tail
+    // and the wait before the stop, all within about two seconds of its end.
+    const auto peaks = BlockPeaks(ReadSamples(raw), performance.SampleRate() / 20);
+    EXPECT_LT(FirstSoundingBlock(peaks), peaks.size()) << "the tune was heard";
+    EXPECT_LE(peaks.size(), static_cast<std::size_t>((c.tune_seconds + 3) * 20))
+        << "the output stopped after " << peaks.size() << " blocks of 50 ms";
+    EXPECT_LE(peaks.back(), kSilencePeak) << "silent before it stops";
+  }
 }
 
 // Once the output has stopped, the SoundFont's samples leave memory; a tune played after

@@ -46,6 +46,23 @@ inline Bytes TinyTune() { return Join({Header(0, 1), TuneTrack()}); }
 
 inline constexpr double kTinyTuneSeconds = 0.75;
 
+// An organ chord that sounds for as long as it is held, and End of Track after half a
+// second: the notes are never let go, by their keys (`pedal` false) or by the sustain pedal
+// (`pedal` true: the keys are let go, the pedal is not).
+inline Bytes HeldNoteTune(bool pedal) {
+  const Bytes organ = {0x00, 0xC0, 19};
+  const Bytes pedal_down = {0x00, 0xB0, 64, 127};
+  const Bytes chord = {0x00, 0x90, 60, 100, 0x00, 0x90, 67, 100};
+  const Bytes half_a_second = {0x83, 0x60};  // 480 ticks
+  const Bytes keys_up = {0x80, 60, 0, 0x00, 0x80, 67, 0, 0x00};
+  const Bytes end = {0xFF, 0x2F, 0x00};
+  if (!pedal) return Join({Header(0, 1), Chunk("MTrk", Join({organ, chord, half_a_second, end}))});
+  return Join({Header(0, 1),
+               Chunk("MTrk", Join({organ, pedal_down, chord, half_a_second, keys_up, end}))});
+}
+
+inline constexpr double kHeldNoteTuneSeconds = 0.5;
+
 // A busy tune for tests of what happens while the synthesizer renders: 16 channels of
 // chords with controller sweeps, a step every 20 ticks (about 21 ms), `steps` steps long.
 inline Bytes DenseTune(int steps) {

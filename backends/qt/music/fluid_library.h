@@ -16,21 +16,26 @@ namespace vortamis {
   X(fluid_synth_write_s16) X(fluid_synth_get_active_voice_count)                                \
   X(fluid_synth_count_midi_channels) X(new_fluid_audio_driver) X(delete_fluid_audio_driver)     \
   X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)   \
-  X(fluid_player_play) X(fluid_player_get_status)
+  X(fluid_player_play) X(fluid_player_get_status) X(fluid_player_get_current_tick)              \
+  X(fluid_player_get_total_ticks) X(fluid_synth_cc) X(fluid_synth_all_notes_off)                \
+  X(fluid_synth_all_sounds_off)
 
 // FluidSynth, loaded when the music is set up rather than with the program: it and the
 // libraries only it needs (sound servers' clients, SDL2, libsndfile, ...) cost a run
-// without music memory for nothing. Its messages, and ALSA's, are discarded from the load on.
+// without music memory for nothing.
 class FluidLibrary {
  public:
-  // Loads the library of that name and its functions.
-  explicit FluidLibrary(const std::string& soname);
+  // Loads the library of that name and its functions. Unless `own_log`, its messages and
+  // ALSA's are discarded from the load on: the program says itself why a tune is silent.
+  FluidLibrary(const std::string& soname, bool own_log);
   ~FluidLibrary();
   FluidLibrary(const FluidLibrary&) = delete;
   FluidLibrary& operator=(const FluidLibrary&) = delete;
 
   // False when the library or one of its functions is missing: then none may be called.
   bool Loaded() const { return handle_ != nullptr; }
+  // Why it did not load, in words for the user; empty once loaded.
+  const std::string& Failure() const { return failure_; }
 
 #define VORTAMIS_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
   VORTAMIS_FLUID_FUNCTIONS(VORTAMIS_FLUID_MEMBER)
@@ -38,6 +43,7 @@ class FluidLibrary {
 
  private:
   void* handle_ = nullptr;
+  std::string failure_;
 };
 
 }  // namespace vortamis

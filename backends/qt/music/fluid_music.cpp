@@ -1,14 +1,11 @@
 #include "music/fluid_music.h"
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
+#include <filesystem>
 
+#include "music/fluid_engine.h"
 #include "music/fluid_library.h"
 #include "platform/error.h"
 #include "standard_midi_file.h"
@@ -16,97 +13,31 @@
 namespace vortamis {
 namespace {
 
-// Error numbers as DirectSound and DirectMusic give them.
-constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
-constexpr std::int32_t kNotInitialised = static_cast<std::int32_t>(0x88781162u);
-constexpr std::int32_t kCannotCreate = static_cast<std::int32_t>(0x88781184u);
-constexpr std::int32_t kNoSoundFont = static_cast<std::int32_t>(0x88781182u);
-constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u);
-
 // FluidSynth's channels are in blocks of 16, up to 256.
 constexpr std::int32_t kChannelsPerGroup = 16;
 constexpr std::int32_t kMaxChannels = 256;
 
-// How often a playing tune is looked at, and how long the output goes on after the last
-// voice has ended, for the reverb's tail to die away (FluidSynth 2.3.1 and later wait
-// for it themselves before the player is done).
-constexpr std::chrono::milliseconds kWatchPeriod{250};
-constexpr std::chrono::milliseconds kReverbTail{1000};
+// The SoundFont a Debian system gets first when it needs a General MIDI one.
+constexpr const char* kSoundFontAdvice =
+    "no General MIDI SoundFont installed: install timgm6mb-soundfont";
 
 std::shared_ptr<const FluidLibrary> LoadFluidSynth(const FluidOutput& output) {
   const std::string soname = output.library.empty() ? VORTAMIS_FLUIDSYNTH_SONAME : output.library;
-  auto library = std::make_shared<const FluidLibrary>(soname);
+  auto library = std::make_shared<const FluidLibrary>(soname, output.library_log);
   // Without the synthesizer there is no sound, as without a device.
-  if (!library->Loaded()) throw PlatformError(kNoDriver, "No sound device: FluidSynth is missing");
+  if (!library->Loaded()) throw PlatformError(kNoDriver, library->Failure());
   return library;
 }
 
-struct Settings {
-  const FluidLibrary& fluid;
-  fluid_settings_t* settings = fluid.new_fluid_settings();
-  explicit Settings(const FluidLibrary& library) : fluid(library) {
-    if (!settings) throw PlatformError(kCannotCreate, "Cannot create the synthesizer's settings");
+// Runs `step`; when it raises, says why first.
+template <typename Step>
+auto Reported(SilenceReport& report, Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const PlatformError& error) {
+    report.Say(error.what());
+    throw;
   }
-  ~Settings() { fluid.delete_fluid_settings(settings); }
-  Settings(const Settings&) = delete;
-  Settings& operator=(const Settings&) = delete;
-  fluid_settings_t* Release() { return std::exchange(settings, nullptr); }
-};
-
-void Apply(const FluidLibrary& fluid, fluid_settings_t* settings, const std::string& name,
-           const std::string& value) {
-  int status = FLUID_FAILED;
-  switch (fluid.fluid_settings_get_type(settings, name.c_str())) {
-    case FLUID_INT_TYPE:
-      status = fluid.fluid_settings_setint(settings, name.c_str(), std::atoi(value.c_str()));
-      break;
-    case FLUID_NUM_TYPE:
-      status = fluid.fluid_settings_setnum(settings, name.c_str(), std::atof(value.c_str()));
-      break;
-    case FLUID_STR_TYPE:
-      status = fluid.fluid_settings_setstr(settings, name.c_str(), value.c_str());
-      break;
-    default:
-      break;
-  }
-  if (status != FLUID_OK) throw PlatformError(kInvalidArgument, "Bad synthesizer setting " + name);
-}
-
-// What playing one tune needs, and no more: the rendering on the driver's one thread, only
-// the samples of the instruments the tune selects in memory (where this FluidSynth can load
-// them on demand), and no reset when the tune ends, which would cut its last release short.
-void ApplyPlayingDefaults(const FluidLibrary& fluid, fluid_settings_t* settings) {
-  fluid.fluid_settings_setint(settings, "synth.cpu-cores", 1);
-  if (fluid.fluid_settings_get_type(settings, "synth.dynamic-sample-loading") == FLUID_INT_TYPE) {
-    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-  }
-  fluid.fluid_settings_setint(settings, "player.reset-synth", 0);
-}
-
-void Apply(const FluidLibrary& fluid, fluid_settings_t* settings, const FluidOutput& output) {
-  for (const auto& [name, value] : output.settings) Apply(fluid, settings, name, value);
-}
-
-// Opens the first driver of `output` that works for `synth`; null when none does. An empty
-// name is the driver that `settings` name before any is tried: FluidSynth's own choice
-// unless a setting of `output` made another; a driver is tried once.
-fluid_audio_driver_t* OpenDriver(const FluidLibrary& fluid, fluid_settings_t* settings,
-                                 fluid_synth_t* synth, const FluidOutput& output) {
-  std::string named;
-  char* value = nullptr;
-  if (fluid.fluid_settings_dupstr(settings, "audio.driver", &value) == FLUID_OK && value) {
-    named = value;
-    fluid.fluid_free(value);
-  }
-  std::vector<std::string> tried;
-  for (std::string driver : output.drivers) {
-    if (driver.empty()) driver = named;
-    if (driver.empty() || std::find(tried.begin(), tried.end(), driver) != tried.end()) continue;
-    tried.push_back(driver);
-    if (fluid.fluid_settings_setstr(settings, "audio.driver", driver.c_str()) != FLUID_OK) continue;
-    if (fluid_audio_driver_t* opened = fluid.new_fluid_audio_driver(settings, synth)) return opened;
-  }
-  return nullptr;
 }
 
 class FluidSound : public DirectSoundBackend {
@@ -117,180 +48,96 @@ class FluidSound : public DirectSoundBackend {
 
 class FluidSegment : public DirectMusicSegmentBackend {
  public:
-  explicit FluidSegment(std::vector<std::uint8_t> midi) : midi_(std::move(midi)) {}
+  FluidSegment(std::string path, std::vector<std::uint8_t> midi)
+      : path_(std::move(path)), midi_(std::move(midi)) {}
   // Only Standard MIDI Files are loaded, so there is nothing to switch.
   void SetStandardMidiFile() override {}
+  const std::string& Path() const { return path_; }
   const std::vector<std::uint8_t>& Midi() const { return midi_; }
 
  private:
+  std::string path_;
   std::vector<std::uint8_t> midi_;
 };
 
 class FluidLoader : public DirectMusicLoaderBackend {
  public:
+  explicit FluidLoader(std::shared_ptr<SilenceReport> report) : report_(std::move(report)) {}
   // Paths are taken as given; the search directory is never consulted.
   void SetSearchDirectory(const std::string&) override {}
   std::shared_ptr<DirectMusicSegmentBackend> LoadSegment(const std::string& path) override {
-    return std::make_shared<FluidSegment>(ReadStandardMidiFile(path));
+    try {
+      return std::make_shared<FluidSegment>(path, ReadStandardMidiFile(path));
+    } catch (const PlatformError& error) {
+      report_->Say(path.empty() ? "no music file chosen: choose one in the saver's settings"
+                                : path + ": " + error.what());
+      throw;
+    }
   }
+
+ private:
+  std::shared_ptr<SilenceReport> report_;
 };
 
 }  // namespace
 
-// The synthesizer, its SoundFont and its audio output. The output's thread is the only one
-// that renders from the synthesizer and its players, so it is stopped before any of them
-// goes. While the output rests after a tune, the SoundFont's samples are out of memory.
-struct FluidEngine {
-  std::shared_ptr<const FluidLibrary> library;
-  const FluidLibrary& fluid = *library;
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-
-  explicit FluidEngine(std::shared_ptr<const FluidLibrary> loaded) : library(std::move(loaded)) {}
-  ~FluidEngine() {
-    StopOutput();
-    if (synth) fluid.delete_fluid_synth(synth);
-    if (settings) fluid.delete_fluid_settings(settings);
-  }
-  FluidEngine(const FluidEngine&) = delete;
-  FluidEngine& operator=(const FluidEngine&) = delete;
-
-  // The SoundFont every tune plays with, in place of any loaded before; false when it
-  // does not load.
-  bool LoadSoundFont(const std::string& path) {
-    const std::lock_guard lock(output_mutex);
-    UnloadSoundFont();
-    soundfont = path;
-    return ReloadSoundFont();
-  }
-  // False when no driver of `output` opens, or the SoundFont's samples no longer load.
-  bool OpenOutput(const FluidOutput& output) {
-    const std::lock_guard lock(output_mutex);
-    if (!ReloadSoundFont()) return false;
-    if (!driver && !output.rendered_by_caller) driver = OpenDriver(fluid, settings, synth, output);
-    return driver || output.rendered_by_caller;
-  }
-  // Returns once the driver's thread has ended; nothing renders after that.
-  void StopOutput() {
-    const std::lock_guard lock(output_mutex);
-    if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
-  }
-  // Once a tune has died away: the output stops and the samples go back to the system
-  // until a tune plays again.
-  void Rest() {
-    const std::lock_guard lock(output_mutex);
-    if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
-    UnloadSoundFont();
-    // The samples were many small blocks; without a trim the allocator keeps their pages.
-    malloc_trim(0);
-  }
-  bool Rendering() const {
-    const std::lock_guard lock(output_mutex);
-    return driver != nullptr;
-  }
-
- private:
-  bool ReloadSoundFont() {
-    if (soundfont.empty() || soundfont_id != FLUID_FAILED) return true;
-    soundfont_id = fluid.fluid_synth_sfload(synth, soundfont.c_str(), 1);
-    return soundfont_id != FLUID_FAILED;
-  }
-  void UnloadSoundFont() {
-    if (soundfont_id == FLUID_FAILED) return;
-    fluid.fluid_synth_sfunload(synth, std::exchange(soundfont_id, FLUID_FAILED), 1);
-  }
-
-  mutable std::mutex output_mutex;
-  fluid_audio_driver_t* driver = nullptr;
-  std::string soundfont;
-  int soundfont_id = FLUID_FAILED;
-};
-
-// A player and the watch that stops the audio output once the tune has died away: the
-// player done, no voice sounding, and the reverb's tail given its time.
-struct FluidSegmentState::Player {
-  FluidEngine& engine;
-  const FluidLibrary& fluid = engine.fluid;
-  fluid_player_t* player = nullptr;
-  std::mutex watch_mutex;
-  std::condition_variable wake;
-  bool leaving = false;
-  std::thread watch;
-
-  explicit Player(FluidEngine& owner) : engine(owner) {}
-
-  void Watch() {
-    std::unique_lock lock(watch_mutex);
-    std::chrono::milliseconds silent_ms{0};
-    while (!wake.wait_for(lock, kWatchPeriod, [this] { return leaving; })) {
-      const bool voices = fluid.fluid_synth_get_active_voice_count(engine.synth) > 0;
-      silent_ms = voices ? std::chrono::milliseconds{0} : silent_ms + kWatchPeriod;
-      if (fluid.fluid_player_get_status(player) == FLUID_PLAYER_DONE && silent_ms >= kReverbTail) {
-        engine.Rest();
-        return;
-      }
-    }
-  }
-
-  void StartWatch() { watch = std::thread([this] { Watch(); }); }
-
-  ~Player() {
-    if (watch.joinable()) {
-      {
-        const std::lock_guard lock(watch_mutex);
-        leaving = true;
-      }
-      wake.notify_one();
-      watch.join();
-    }
-    if (!player) return;
-    // A player must not go while the synthesizer renders from it.
-    engine.StopOutput();
-    fluid.delete_fluid_player(player);
-  }
-};
+void SilenceReport::Say(const std::string& reason) {
+  if (std::exchange(said_, true) || !line_) return;
+  line_("vortamis: no music: " + reason);
+}
 
 FluidOutput FluidOutput::SystemDefault() {
   FluidOutput output;
   output.drivers = {"", "pulseaudio"};
+  output.report = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  const char* log = std::getenv("VORTAMIS_MUSIC_LOG");
+  output.library_log = log && *log && std::string(log) != "0";
   return output;
 }
 
-FluidMusic::FluidMusic(FluidOutput output) : output_(std::move(output)) {}
+FluidMusic::FluidMusic(FluidOutput output)
+    : output_(std::move(output)), report_(std::make_shared<SilenceReport>(output_.report)) {}
 
 FluidMusic::~FluidMusic() = default;
 
 const std::shared_ptr<const FluidLibrary>& FluidMusic::Library() {
-  if (!library_) library_ = LoadFluidSynth(output_);
+  if (!library_) library_ = Reported(*report_, [this] { return LoadFluidSynth(output_); });
   return library_;
 }
 
+// The output is opened and closed again at once: whether there is a sound device is known
+// here, before any tune loads, yet nothing goes on rendering for a tune that does not.
 std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::string&) {
   const FluidLibrary& fluid = *Library();
   if (!output_.rendered_by_caller) {
-    Settings probe(fluid);
-    Apply(fluid, probe.settings, output_);
-    fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
-    if (!synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
-    fluid_audio_driver_t* driver = OpenDriver(fluid, probe.settings, synth, output_);
-    const bool opened = driver != nullptr;
-    if (driver) fluid.delete_fluid_audio_driver(driver);
-    fluid.delete_fluid_synth(synth);
-    if (!opened) throw PlatformError(kNoDriver, "No sound device");
+    Reported(*report_, [&] {
+      FluidSettings probe(fluid);
+      ApplyOutputSettings(fluid, probe.settings, output_);
+      fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
+      if (!synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+      try {
+        fluid.delete_fluid_audio_driver(OpenDriver(fluid, probe.settings, synth, output_));
+      } catch (...) {
+        fluid.delete_fluid_synth(synth);
+        throw;
+      }
+      fluid.delete_fluid_synth(synth);
+    });
   }
   return std::make_unique<FluidSound>();
 }
 
 std::unique_ptr<DirectMusicLoaderBackend> FluidMusic::DirectMusicLoaderCreate() {
-  return std::make_unique<FluidLoader>();
+  return std::make_unique<FluidLoader>(report_);
 }
 
 std::unique_ptr<DirectMusicPerformanceBackend> FluidMusic::DirectMusicPerformanceCreate() {
-  return std::make_unique<FluidPerformance>(Library(), output_);
+  return std::make_unique<FluidPerformance>(Library(), output_, report_);
 }
 
-FluidPerformance::FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output)
-    : library_(std::move(library)), output_(std::move(output)) {}
+FluidPerformance::FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output,
+                                   std::shared_ptr<SilenceReport> report)
+    : library_(std::move(library)), output_(std::move(output)), report_(std::move(report)) {}
 
 FluidPerformance::~FluidPerformance() = default;
 
@@ -300,30 +147,35 @@ void FluidPerformance::SetPort(std::int32_t, std::int32_t channel_groups) {
   if (channel_groups < 1) throw PlatformError(kInvalidArgument, "No channel groups");
   if (engine_) throw PlatformError(kInvalidArgument, "The port is already set");
   channels_ = std::min(kMaxChannels, channel_groups * kChannelsPerGroup);
-  Engine();
+  Reported(*report_, [this] { Engine(); });
 }
 
 FluidEngine& FluidPerformance::Engine() {
   if (engine_) return *engine_;
   const FluidLibrary& fluid = *library_;
-  Settings settings(fluid);
+  FluidSettings settings(fluid);
   ApplyPlayingDefaults(fluid, settings.settings);
-  Apply(fluid, settings.settings, output_);
+  ApplyOutputSettings(fluid, settings.settings, output_);
   if (fluid.fluid_settings_setint(settings.settings, "synth.midi-channels", channels_) !=
       FLUID_OK) {
-    throw PlatformError(kInvalidArgument, "Bad number of channels");
+    throw PlatformError(kInvalidArgument, "the synthesizer refuses " + std::to_string(channels_) +
+                                              " MIDI channels");
   }
   auto engine = std::make_shared<FluidEngine>(library_);
   engine->settings = settings.Release();
   engine->synth = fluid.new_fluid_synth(engine->settings);
-  if (!engine->synth) throw PlatformError(kCannotCreate, "Cannot create a synthesizer");
-  if (!engine->OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
+  if (!engine->synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
   engine_ = std::move(engine);
   return *engine_;
 }
 
+// Only finds the SoundFont: its samples load when a tune starts.
 void FluidPerformance::SetMasterAutoDownload(bool on) {
   if (!on) return;
+  Reported(*report_, [this] { FindSoundFont(); });
+}
+
+void FluidPerformance::FindSoundFont() {
   FluidEngine& engine = Engine();
   const FluidLibrary& fluid = *library_;
   std::string soundfont = output_.soundfont;
@@ -336,25 +188,34 @@ void FluidPerformance::SetMasterAutoDownload(bool on) {
       fluid.fluid_free(configured);
     }
   }
-  if (soundfont.empty() || !fluid.fluid_is_soundfont(soundfont.c_str())) {
-    throw PlatformError(kNoSoundFont, "No General MIDI SoundFont installed");
+  std::error_code error;
+  if (soundfont.empty() || !std::filesystem::exists(soundfont, error)) {
+    // The one given by hand is named: that is the one to put right.
+    if (!output_.soundfont.empty()) {
+      throw PlatformError(kNoSoundFont, "the SoundFont " + soundfont + " does not exist");
+    }
+    throw PlatformError(kNoSoundFont, kSoundFontAdvice);
   }
-  if (!engine.LoadSoundFont(soundfont)) {
-    throw PlatformError(kNoSoundFont, "Cannot load the SoundFont " + soundfont);
+  if (!fluid.fluid_is_soundfont(soundfont.c_str())) {
+    throw PlatformError(kNoSoundFont, "the SoundFont " + soundfont + " is not a SoundFont file");
   }
+  engine.SetSoundFont(soundfont);
 }
 
 std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     DirectMusicSegmentBackend& segment, std::int32_t, std::int32_t) {
-  const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
-  if (!tune) throw PlatformError(kInvalidArgument, "Not a segment of this loader");
-  // The player stands at its first tick before anything renders, so the tune starts with
-  // the output's first block however long the start takes.
-  auto state = std::make_shared<FluidSegmentState>(engine_, tune->Midi());
-  // The output rests when a tune has died away; another tune wakes it and its samples.
-  if (!Engine().OpenOutput(output_)) throw PlatformError(kNoDriver, "No sound device");
-  state->WatchOutput();
-  return state;
+  return Reported(*report_, [&]() -> std::shared_ptr<DirectMusicSegmentStateBackend> {
+    const auto* tune = dynamic_cast<const FluidSegment*>(&segment);
+    if (!tune) throw PlatformError(kInvalidArgument, "a tune from another loader");
+    // The player stands at its first tick before anything renders, so the tune starts with
+    // the output's first block however long the start takes.
+    Engine();
+    auto state = std::make_shared<FluidSegmentState>(engine_, tune->Path(), tune->Midi());
+    // The output opens for each tune and stops when it has died away.
+    engine_->OpenOutput(output_);
+    state->WatchOutput();
+    return state;
+  });
 }
 
 std::vector<std::int16_t> FluidPerformance::Render(std::int32_t frames) {
@@ -388,28 +249,29 @@ std::int32_t FluidPerformance::SampleRate() const {
   return static_cast<std::int32_t>(rate_hz);
 }
 
-FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine,
+FluidSegmentState::FluidSegmentState(std::shared_ptr<FluidEngine> engine, const std::string& path,
                                      const std::vector<std::uint8_t>& midi)
-    : engine_(std::move(engine)), player_(std::make_unique<Player>(*engine_)) {
+    : engine_(std::move(engine)), tune_(std::make_unique<FluidTune>(*engine_)) {
   const FluidLibrary& fluid = engine_->fluid;
-  player_->player = fluid.new_fluid_player(engine_->synth);
-  if (!player_->player) throw PlatformError(kCannotCreate, "Cannot create a player");
+  tune_->player = fluid.new_fluid_player(engine_->synth);
+  if (!tune_->player) throw PlatformError(kCannotCreate, "no MIDI player can be made");
   // Once from the start: a loop count of one.
-  fluid.fluid_player_set_loop(player_->player, 1);
-  if (fluid.fluid_player_add_mem(player_->player, midi.data(), midi.size()) != FLUID_OK ||
-      fluid.fluid_player_play(player_->player) != FLUID_OK) {
-    throw PlatformError(kNotInitialised, "Cannot play the tune");
+  fluid.fluid_player_set_loop(tune_->player, 1);
+  if (fluid.fluid_player_add_mem(tune_->player, midi.data(), midi.size()) != FLUID_OK ||
+      fluid.fluid_player_play(tune_->player) != FLUID_OK) {
+    throw PlatformError(kNotInitialised, path + ": the synthesizer cannot play it");
   }
 }
 
 void FluidSegmentState::WatchOutput() {
-  if (engine_->Rendering()) player_->StartWatch();
+  if (engine_->Rendering()) tune_->StartWatch();
 }
 
 FluidSegmentState::~FluidSegmentState() = default;
 
 bool FluidSegmentState::Playing() const {
-  return engine_->fluid.fluid_player_get_status(player_->player) == FLUID_PLAYER_PLAYING;
+  return !tune_->ended &&
+         engine_->fluid.fluid_player_get_status(tune_->player) == FLUID_PLAYER_PLAYING;
 }
 
 }  // namespace vortamis

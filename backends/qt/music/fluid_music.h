@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,17 +25,37 @@ struct FluidOutput {
   bool rendered_by_caller = false;
   // The FluidSynth library, by its SONAME; empty: the one the program was built with.
   std::string library;
+  // Takes the one line that says why a tune cannot play; none: the line is dropped.
+  std::function<void(const std::string& line)> report;
+  // FluidSynth's and ALSA's own messages go to standard error as they print them;
+  // otherwise they are dropped.
+  bool library_log = false;
 
   // The system's default audio output, then the sound server's, for desktops whose ALSA
-  // default does not reach it.
+  // default does not reach it; the line on standard error, and the libraries' own lines
+  // too where the environment asks for them (VORTAMIS_MUSIC_LOG=1).
   static FluidOutput SystemDefault();
 };
 
 class FluidLibrary;
 
+// Why a tune cannot play, said once: what fails after the first failure follows from it.
+class SilenceReport {
+ public:
+  explicit SilenceReport(std::function<void(const std::string& line)> line)
+      : line_(std::move(line)) {}
+  // `reason` names the file, SoundFont, library or output and what to do about it.
+  void Say(const std::string& reason);
+
+ private:
+  std::function<void(const std::string& line)> line_;
+  bool said_ = false;
+};
+
 // The sound and music objects on FluidSynth. The objects made here keep what they need
 // themselves, so they may outlive this factory. Playback runs on FluidSynth's own threads.
-// FluidSynth is loaded by the first of them that needs it, not before.
+// FluidSynth is loaded by the first of them that needs it, not before; the audio output
+// opens only for a tune that has loaded, and stops once that tune has died away.
 class FluidMusic : public MusicSystem {
  public:
   explicit FluidMusic(FluidOutput output = FluidOutput::SystemDefault());
@@ -50,15 +71,19 @@ class FluidMusic : public MusicSystem {
   const std::shared_ptr<const FluidLibrary>& Library();
 
   FluidOutput output_;
+  std::shared_ptr<SilenceReport> report_;
   std::shared_ptr<const FluidLibrary> library_;
 };
 
 struct FluidEngine;
+struct FluidTune;
 
-// A performance: a synthesizer and its audio driver, made when the port is set.
+// A performance: a synthesizer made when the port is set, and its audio driver, opened
+// when a tune starts.
 class FluidPerformance : public DirectMusicPerformanceBackend {
  public:
-  FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output);
+  FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output,
+                   std::shared_ptr<SilenceReport> report);
   ~FluidPerformance() override;
 
   void Init(DirectSoundBackend* sound, WindowHandle window) override;
@@ -80,31 +105,36 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
 
  private:
   FluidEngine& Engine();
+  void FindSoundFont();
 
   std::shared_ptr<const FluidLibrary> library_;
   FluidOutput output_;
+  std::shared_ptr<SilenceReport> report_;
   std::int32_t channels_ = 16;
   std::shared_ptr<FluidEngine> engine_;
 };
 
-// A playing tune; it stops when the last reference to it goes. One tune plays at a time:
-// when it is over and no voice sounds, or when it goes, the audio output stops; when it is
-// over, the SoundFont's samples leave memory too.
+// A playing tune; it stops when the last reference to it goes. One tune plays at a time.
+// Once its last event has passed, the notes still held are released; once no voice sounds
+// (or the release has had its time), or when the tune goes, the audio output stops; when
+// it is over, the SoundFont's samples leave memory too.
 class FluidSegmentState : public DirectMusicSegmentStateBackend {
  public:
-  FluidSegmentState(std::shared_ptr<FluidEngine> engine, const std::vector<std::uint8_t>& midi);
+  // `path`: where the tune was read from, to name it when it cannot play.
+  FluidSegmentState(std::shared_ptr<FluidEngine> engine, const std::string& path,
+                    const std::vector<std::uint8_t>& midi);
   ~FluidSegmentState() override;
   FluidSegmentState(const FluidSegmentState&) = delete;
   FluidSegmentState& operator=(const FluidSegmentState&) = delete;
 
+  // Until its last event has passed.
   bool Playing() const;
   // Once the output renders: stops it when the tune has died away.
   void WatchOutput();
 
  private:
-  std::shared_ptr<FluidEngine> engine_;  // outlives the player
-  struct Player;
-  std::unique_ptr<Player> player_;
+  std::shared_ptr<FluidEngine> engine_;  // outlives the tune's player
+  std::unique_ptr<FluidTune> tune_;
 };
 
 }  // namespace vortamis
