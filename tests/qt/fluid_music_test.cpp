@@ -380,7 +380,8 @@ TEST_F(FluidMusicTest, ADriverPlaysTheTuneOnItsOwnThreadsAndStopsOnceItHasDiedAw
 
   const int max_voices = WatchUntilTheOutputStops(performance);
   ASSERT_FALSE(performance.Rendering()) << "the output stops by itself";
-  EXPECT_EQ(max_voices, 3) << "the three notes were seen sounding together";
+  // A SoundFont may layer two voices on one note (FluidR3 does), so at least one per note.
+  EXPECT_GE(max_voices, 3) << "the three notes were seen sounding together";
   EXPECT_EQ(performance.ActiveVoices(), 0);
   EXPECT_FALSE(playing.Playing());
 
