@@ -72,11 +72,13 @@ ScreenMetrics QtRuntime::Screen() const {
 
 LocalTime QtRuntime::Now() const {
   // localtime_r, not QTime: the clock asks every frame, and QTime reloads the time-zone
-  // rules at each call.
-  const std::time_t now = std::time(nullptr);
+  // rules at each call. The milliseconds tell the scene when the next second turns.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
-  localtime_r(&now, &local);
-  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+  localtime_r(&now.tv_sec, &local);
+  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec,
+                   static_cast<std::int32_t>(now.tv_nsec / 1000000)};
 }
 
 void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {
