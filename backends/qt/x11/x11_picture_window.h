@@ -4,9 +4,9 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "display/picture_scaler.h"
+#include "display/x11_image_put.h"
 #include "platform/handles.h"
 
 namespace vortamis {
@@ -37,7 +37,10 @@ class X11PictureWindow {
   // Called for every X event; true when it was this window's expose, now repainted.
   bool TakeExpose(const void* xcb_event);
   // The parent window is gone, and this one with it: nothing is left to release.
-  void Forget() { window_ = 0; }
+  void Forget() {
+    window_ = 0;
+    put_->Forget();
+  }
 
  private:
   X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
@@ -52,7 +55,7 @@ class X11PictureWindow {
   QSize parent_size_;
   QRect target_;
   PictureScaler scaler_;
-  std::vector<std::uint32_t> rows_;  // the scaled pixels of one request
+  std::unique_ptr<X11ImagePut> put_;
   std::unique_ptr<X11ExposeFilter> filter_;
 };
 
