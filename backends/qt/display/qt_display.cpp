@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
-#include <thread>
 
 #include "display/picture_fit.h"
 #include "display/pixel_image.h"
@@ -83,6 +83,8 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   picture_.fill(Qt::black);
   mode_set_ = true;
   window_changed_ = true;
+  // Known before the first pass reads the scene's clocks, which run this far behind.
+  refresh_period_ = RefreshPeriod();
   if (exclusive_->Embedded()) {
     // The host window is the screen: its program made it cover the monitor.
     exclusive_->ShowPicture(&picture_);
@@ -204,31 +206,40 @@ bool QtDisplay::FollowWindow() {
   return PlaceXPicture();
 }
 
+std::chrono::steady_clock::time_point QtDisplay::FirstRefreshAfter(
+    std::chrono::steady_clock::time_point time) const {
+  // Floor division: `time` may lie before the refresh the pace is reckoned from.
+  const auto since = time - pace_from_;
+  auto periods = since / refresh_period_;
+  if (since < since.zero() && since % refresh_period_ != since.zero()) --periods;
+  return pace_from_ + (periods + 1) * refresh_period_;
+}
+
 void QtDisplay::WaitForRefresh() {
   FollowWindow();
-  const auto period = refresh_period_;
   const auto now = std::chrono::steady_clock::now();
-  next_refresh_ += period;
-  // Fell behind (or the first wait): the pace starts again from now.
-  if (next_refresh_ <= now) next_refresh_ = now + period;
-  std::this_thread::sleep_until(next_refresh_);
+  if (pace_from_ == std::chrono::steady_clock::time_point{}) pace_from_ = now - refresh_period_;
+  // The pass was drawn as of its scene time, a refresh ago: its picture belongs to the first
+  // refresh after that, which is now at the latest. Nothing to wait for.
+  frame_refresh_ = FirstRefreshAfter(now - refresh_period_);
+  pace_from_ = frame_refresh_;
 }
 
 void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   FollowWindow();
-  const auto period = refresh_period_;
+  // The next pass is drawn in the wake-up that shows it: at the refresh after the one that
+  // a loop waking at every refresh would draw it at. The scene's clock runs that refresh
+  // behind, so both see the same moment.
   const auto now = std::chrono::steady_clock::now();
-  if (next_refresh_ > now) return;  // not at a refresh: the pace was lost
-  // The first refresh at or after the time the picture may change.
-  const auto refreshes = (now + still_for - next_refresh_ + period - std::chrono::nanoseconds(1)) / period;
-  const auto wake = next_refresh_ + refreshes * period;
-  if (!WaitForEventUntil(wake)) {
-    next_refresh_ = wake;
-    return;
-  }
-  // Woken by an event: the pace goes on from the refresh before it.
-  const auto woken = std::chrono::steady_clock::now();
-  next_refresh_ += (woken - next_refresh_) / period * period;
+  const auto wake = std::max(FirstRefreshAfter(now + still_for - std::chrono::nanoseconds(1)),
+                             frame_refresh_ + refresh_period_);
+  WaitForEventUntil(wake);
+}
+
+std::chrono::steady_clock::time_point QtDisplay::SceneTime() {
+  // Never back, even when the refresh period grows.
+  scene_time_ = std::max(scene_time_, std::chrono::steady_clock::now() - refresh_period_);
+  return scene_time_;
 }
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {

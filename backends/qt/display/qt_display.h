@@ -39,6 +39,10 @@ class QtDisplay : public SoftwareDisplay {
 
   // What the display shows, at the size of the mode.
   const QImage& Picture() const { return picture_; }
+  // The time for the scene's clocks: a refresh period behind, as a pass draws the picture
+  // that shows a refresh after it reads the clock. Never goes back.
+  std::chrono::steady_clock::time_point SceneTime();
+  std::chrono::nanoseconds SceneDelay() const { return refresh_period_; }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
@@ -53,6 +57,8 @@ class QtDisplay : public SoftwareDisplay {
   bool FollowWindow();
   // Runs the event loop until `wake`; true when an event came first.
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
+  std::chrono::steady_clock::time_point FirstRefreshAfter(
+      std::chrono::steady_clock::time_point time) const;
 
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;
@@ -70,8 +76,11 @@ class QtDisplay : public SoftwareDisplay {
   std::chrono::nanoseconds refresh_period_{};
   std::unique_ptr<QTimer> wake_timer_;
   bool woken_by_timer_ = false;
-  // The refresh last waited for; the next ones follow it a period apart.
-  std::chrono::steady_clock::time_point next_refresh_{};
+  // The refresh the pace is reckoned from; the others follow it a period apart.
+  std::chrono::steady_clock::time_point pace_from_{};
+  // The refresh at which the picture of the last flip showed.
+  std::chrono::steady_clock::time_point frame_refresh_{};
+  std::chrono::steady_clock::time_point scene_time_{};
 };
 
 }  // namespace vortamis

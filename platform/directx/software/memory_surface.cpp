@@ -101,9 +101,9 @@ void PrimarySurface::Flip() {
   const std::vector<RECT>& changed = strips_.Strips();
   display_->WaitForRefresh();
   if (!changed.empty()) display_->Present(Lock(), changed);
-  // The passes of the refreshes up to then would show this same picture.
-  const std::chrono::milliseconds still = pacing_->TakeStillFor();
-  if (still.count() > 0) display_->SleepWhileStill(still);
+  // The passes of the refreshes up to then would show this same picture. Told even when it
+  // may change at once: a display that draws a pass in the wake-up that shows it waits here.
+  display_->SleepWhileStill(pacing_->TakeStillFor());
 }
 
 void PrimarySurface::Changed(const RECT& area) { display_->Present(Lock(), std::vector<RECT>{area}); }
