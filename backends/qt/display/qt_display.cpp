@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "display/picture_fit.h"
@@ -79,7 +80,8 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   if (bpp != 16 || width <= 0 || height <= 0) {
     throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
   }
-  picture_ = QImage(width, height, QImage::Format_RGB32);
+  // As the surfaces hold it: a present copies rows, and the scaling turns them into 32-bit.
+  picture_ = QImage(width, height, QImage::Format_RGB16);
   picture_.fill(Qt::black);
   mode_set_ = true;
   window_changed_ = true;
@@ -115,15 +117,13 @@ void QtDisplay::RestoreMode() {
 
 void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
-  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  for (const RECT& rect : changed) CopyToPicture(frame, rect);
   if (!x_picture_ || !exclusive_ || !mode_set_) {
-    for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
     if (!exclusive_ || !mode_set_) return;
     exclusive_->RepaintPicture(changed);
     X11Flush();
     return;
   }
-  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
   if (FollowWindow()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
   for (const RECT& rect : changed) {
@@ -131,6 +131,26 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
     x_picture_->Show(fit.PictureToWindowExactly(strip));
   }
   x_picture_->Flush();
+}
+
+void QtDisplay::CopyToPicture(const PixelBuffer& frame, const RECT& area) {
+  const RECT clipped = Intersect(area, frame.Bounds());
+  if (clipped.IsEmpty()) return;
+  // The image's accessors are calls into the toolkit: made once, not for every row.
+  uchar* const bits = picture_.bits();
+  const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
+  const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
+  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+    const std::uint16_t* source = frame.Row(y) + clipped.Left;
+    auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
+    if (frame.format == kRgb565) {
+      std::memcpy(target, source, width * 2);
+      continue;
+    }
+    for (std::size_t x = 0; x < width; ++x) {
+      target[x] = ColorToPixel(PixelToColor(source[x], frame.format), kRgb565);
+    }
+  }
 }
 
 void QtDisplay::StartXPicture() {

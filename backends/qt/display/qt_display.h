@@ -46,6 +46,8 @@ class QtDisplay : public SoftwareDisplay {
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
+  // Copies `area` of `frame` into the picture, in its 565 pixels.
+  void CopyToPicture(const PixelBuffer& frame, const RECT& area);
   // The picture in an X window of its own where the server allows, else painted by Qt.
   void StartXPicture();
   void StopXPicture();
@@ -65,7 +67,6 @@ class QtDisplay : public SoftwareDisplay {
   bool mode_set_ = false;
   QImage picture_;
   QtTextEngine text_;
-  Rgb32Converter converter_{kRgb565};
   MonitorCovers covers_;
   std::unique_ptr<X11PictureWindow> x_picture_;
   // Qt paints the picture again while a widget (the password prompt) lies over it.

@@ -20,7 +20,7 @@ class X11ExposeFilter;
 class X11PictureWindow {
  public:
   // Null when the program does not run on X11 or the server's pixels are not 32-bit
-  // little-endian ones. `picture` (Format_RGB32) must outlive the window.
+  // little-endian ones. `picture` (Format_RGB32 or Format_RGB16) must outlive the window.
   static std::unique_ptr<X11PictureWindow> Create(WindowHandle parent, const QImage& picture);
   ~X11PictureWindow();
   X11PictureWindow(const X11PictureWindow&) = delete;
