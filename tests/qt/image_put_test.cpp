@@ -87,6 +87,7 @@ TEST(X11ImagePut, ThePixelsReachTheServerThroughSharedMemoryWhereOfferedElseThro
       {"shared, the areas in one buffer", Transport::kSharedMemory, X11ImagePut::kBufferBytes,
        true},
       {"shared, the buffer smaller than one area", Transport::kSharedMemory, 4096, true},
+      {"shared, a row longer than half the buffer", Transport::kSharedMemory, 2048, true},
       {"a segment that cannot be made", Transport::kSharedMemory, 0, false},
       {"the socket asked for", Transport::kSocket, X11ImagePut::kBufferBytes, false},
       {"the socket, in many requests", Transport::kSocket, 4096, false},

@@ -130,7 +130,13 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
     const QRect strip(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     x_picture_->Show(fit.PictureToWindowExactly(strip));
   }
-  x_picture_->Flush();
+  // What is drawn on the visible surface outside a flip is on the screen when the call
+  // returns: the server may take another client's requests before a small one of ours.
+  if (in_flip_) {
+    x_picture_->Flush();
+  } else {
+    x_picture_->Finish();
+  }
 }
 
 void QtDisplay::CopyToPicture(const PixelBuffer& frame, const RECT& area) {
@@ -243,10 +249,12 @@ void QtDisplay::WaitForRefresh() {
   // refresh after that, which is now at the latest. Nothing to wait for.
   frame_refresh_ = FirstRefreshAfter(now - refresh_period_);
   pace_from_ = frame_refresh_;
+  in_flip_ = true;
 }
 
 void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   FollowWindow();
+  in_flip_ = false;
   // The next pass is drawn in the wake-up that shows it: at the refresh after the one that
   // a loop waking at every refresh would draw it at. The scene's clock runs that refresh
   // behind, so both see the same moment.

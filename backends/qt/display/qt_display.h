@@ -77,6 +77,8 @@ class QtDisplay : public SoftwareDisplay {
   std::chrono::nanoseconds refresh_period_{};
   std::unique_ptr<QTimer> wake_timer_;
   bool woken_by_timer_ = false;
+  // Between a flip's refresh and its sleep: its present need not wait for the server.
+  bool in_flip_ = false;
   // The refresh the pace is reckoned from; the others follow it a period apart.
   std::chrono::steady_clock::time_point pace_from_{};
   // The refresh at which the picture of the last flip showed.

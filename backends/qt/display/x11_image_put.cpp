@@ -70,23 +70,24 @@ bool X11ImagePut::MakeSegment() {
   return true;
 }
 
-void X11ImagePut::Drain() {
-  if (!fence_pending_ && segment_used_ > 0) {
-    fence_sequence_ = xcb_get_input_focus(connection_).sequence;
-    fence_pending_ = true;
-  }
-  if (fence_pending_) {
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{fence_sequence_},
-                                        nullptr));
-    fence_pending_ = false;
-  }
-  segment_used_ = 0;
+void X11ImagePut::TurnHalf() {
+  // The server answers a question only once it has done what came before it: the answer
+  // to this one says it has read the half being left.
+  fences_[half_] = xcb_get_input_focus(connection_).sequence;
+  fenced_[half_] = true;
+  half_ ^= 1;
+  half_used_ = 0;
+  if (!fenced_[half_]) return;
+  // Asked frames ago, as a rule: the answer is here already.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{fences_[half_]},
+                                      nullptr));
+  fenced_[half_] = false;
 }
 
 void X11ImagePut::Put(const QRect& area, const Fill& fill) {
   if (area.isEmpty() || drawable_ == 0) return;
   const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * 4;
-  std::size_t room = buffer_bytes_;
+  std::size_t room = segment_ ? buffer_bytes_ / 2 : buffer_bytes_;
   if (!segment_) {
     room = std::min(room, xcb_get_maximum_request_length(connection_) * 4u - kRequestHeaderBytes);
   }
@@ -95,7 +96,8 @@ void X11ImagePut::Put(const QRect& area, const Fill& fill) {
     const QRect band(area.left(), top, area.width(), std::min(band_rows, area.bottom() + 1 - top));
     const std::size_t bytes = row_bytes * static_cast<std::size_t>(band.height());
     const auto pitch = static_cast<std::ptrdiff_t>(row_bytes);
-    if (!segment_ || bytes > buffer_bytes_) {
+    const std::size_t half_bytes = buffer_bytes_ / 2;
+    if (!segment_ || bytes > half_bytes) {
       rows_.resize(bytes / 4);
       fill(rows_.data(), pitch, band);
       xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_,
@@ -106,26 +108,25 @@ void X11ImagePut::Put(const QRect& area, const Fill& fill) {
                     reinterpret_cast<const std::uint8_t*>(rows_.data()));
       continue;
     }
-    // The last frame's pixels are read by now, as a rule: the wait is for the first put.
-    if (fence_pending_ || segment_used_ + bytes > buffer_bytes_) Drain();
-    fill(reinterpret_cast<std::uint32_t*>(segment_memory_ + segment_used_), pitch, band);
+    // Puts fill one half of the segment while the server reads the other.
+    if (half_used_ + bytes > half_bytes) TurnHalf();
+    const std::size_t offset = half_ * half_bytes + half_used_;
+    fill(reinterpret_cast<std::uint32_t*>(segment_memory_ + offset), pitch, band);
     xcb_shm_put_image(connection_, drawable_, gc_, static_cast<std::uint16_t>(band.width()),
                       static_cast<std::uint16_t>(band.height()), 0, 0,
                       static_cast<std::uint16_t>(band.width()),
                       static_cast<std::uint16_t>(band.height()),
                       static_cast<std::int16_t>(band.left()), static_cast<std::int16_t>(band.top()),
                       depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
-                      static_cast<std::uint32_t>(segment_used_));
-    segment_used_ += bytes;
+                      static_cast<std::uint32_t>(offset));
+    half_used_ += bytes;
   }
 }
 
-void X11ImagePut::Flush() {
-  if (segment_used_ > 0 && !fence_pending_) {
-    fence_sequence_ = xcb_get_input_focus(connection_).sequence;
-    fence_pending_ = true;
-  }
-  xcb_flush(connection_);
+void X11ImagePut::Flush() { xcb_flush(connection_); }
+
+void X11ImagePut::Finish() {
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 }  // namespace vortamis

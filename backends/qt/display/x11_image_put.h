@@ -16,7 +16,8 @@ namespace vortamis {
 // through a buffer of `buffer_bytes`, so no drawable-sized copy is kept.
 class X11ImagePut {
  public:
-  static constexpr std::size_t kBufferBytes = 256 * 1024;
+  // Half of it holds the changes of a move at 3840 x 2160, of several at 1920 x 1080.
+  static constexpr std::size_t kBufferBytes = 512 * 1024;
   enum class Transport { kSharedMemory, kSocket };
   // Fills `rows` (`pitch_bytes` apart) with the pixels of `band`, part of the area put.
   using Fill = std::function<void(std::uint32_t* rows, std::ptrdiff_t pitch_bytes,
@@ -34,29 +35,32 @@ class X11ImagePut {
   // Queues `area` of the drawable, its pixels written by `fill`, in as few requests as the
   // buffer allows: one where it holds the whole area.
   void Put(const QRect& area, const Fill& fill);
-  // Sends what is queued. The shared buffer is written again only once the server has
-  // read it, which its answer to a question sent here tells.
+  // Sends what is queued. A half of the shared buffer is written again only once the
+  // server has read it, which its answer to a question sent on leaving the half tells.
   void Flush();
+  // Sends what is queued and waits until the server has done it.
+  void Finish();
   // The drawable went with its window: nothing more is sent.
   void Forget() { drawable_ = 0; }
 
  private:
   bool MakeSegment();
-  // Waits until the server has read everything put through the segment.
-  void Drain();
+  // Goes on in the other half of the segment, once the server has read it.
+  void TurnHalf();
 
   xcb_connection_t* connection_;
   std::uint32_t drawable_;
   std::uint32_t gc_;
   std::uint8_t depth_;
   std::size_t buffer_bytes_;
-  // The shared segment: its server id (0 when there is none), memory and bytes in flight.
+  // The shared segment: its server id (0 when there is none) and memory, the half being
+  // filled and how far, and for each half the question asked on leaving it, if unanswered.
   std::uint32_t segment_ = 0;
   std::uint8_t* segment_memory_ = nullptr;
-  std::size_t segment_used_ = 0;
-  // The question whose answer follows the last puts through the segment.
-  std::uint32_t fence_sequence_ = 0;
-  bool fence_pending_ = false;
+  int half_ = 0;
+  std::size_t half_used_ = 0;
+  unsigned int fences_[2] = {0, 0};
+  bool fenced_[2] = {false, false};
   // Without a segment: the pixels of one request.
   std::vector<std::uint32_t> rows_;
 };

@@ -34,6 +34,8 @@ class X11PictureWindow {
   // Queues these parent pixels of the picture scaled to the target; Flush sends them.
   void Show(const QRect& area);
   void Flush();
+  // Sends them and waits until the server has drawn them.
+  void Finish() { put_->Finish(); }
   // Called for every X event; true when it was this window's expose, now repainted.
   bool TakeExpose(const void* xcb_event);
   // The parent window is gone, and this one with it: nothing is left to release.
