@@ -41,12 +41,13 @@ parts=(
   "Form1::DzesVortami|erase (saver)"
   "Form1::ZiimeeVortami|draw spider and clock (saver)"
   "MemorySurface::BltFast|canvas to back buffer (compares and copies)"
-  "MemorySurface::CatchUpWith|compares and copies of that blt and of the flip together"
+  "MemorySurface::CatchUpWith|  of which the compares and copies, strips found"
   "PrimarySurface::Flip|flip, all of it"
+  "MemorySurface::CopyAreas|  copy what changed forward (no compare)"
   "QtDisplay::CopyToPicture|  copy the changed strips into the picture"
   "PictureScaler::ScaleInto|  scale the strips (into the shared segment)"
   "X11ImagePut::Put|  put the strips (scaling included)"
-  "QtDisplay::SleepWhileStill|  sleep until the next change (event loop, wake-up)"
+  "QtDisplay::WaitForEventUntil|  sleep until the next change (event loop, wake-up)"
 )
 perf report -q -i "$work_dir/perf.data" --children --sort symbol -g none 2>/dev/null \
   >"$work_dir/report.txt"
