@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Before and after: two builds of the saver run at once, each on a private Xvfb screen of
-# 1920 x 1080 with music off, and are measured over the same windows, so that the load of a
-# shared machine falls on both alike. One run of bench/idle_cost.sh after another differs
-# by more than most changes do.
+# Before and after: two builds of the saver run at once, each on a private Xvfb screen
+# (1920 x 1080 unless told) with music off, and are measured over the same windows, so that
+# the load of a shared machine falls on both alike. One run of bench/idle_cost.sh after
+# another differs by more than most changes do. Wake-ups are the main thread's switches.
 #
-# Usage: bench/idle_ab.sh [--seconds N] [--rounds N] VORTAMIS_A VORTAMIS_B
+# Usage: bench/idle_ab.sh [--seconds N] [--rounds N] [--size WxH] VORTAMIS_A VORTAMIS_B
 set -euo pipefail
 "$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=20
 rounds=6
+size=1920x1080
 while [ $# -gt 2 ]; do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || { sed -n 2,7p "$0" >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n 2,8p "$0" >&2; exit 2; }
 A=$(readlink -f "$1")
 B=$(readlink -f "$2")
 source "$(dirname "$0")/measure.sh"
@@ -27,7 +29,7 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # Starts an Xvfb and the saver `binary` on it, as `name` (a or b).
 start_one() {
   exec 3>"$work/$1.display"
-  Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   eval "x_$1=$!"; pids+=($!)
   exec 3>&-
   for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
@@ -38,18 +40,27 @@ start_one() {
 }
 start_one a "$A"; start_one b "$B"
 sleep 3
-printf '%s s windows, CPU in %% of one core from the scheduler\n' "$seconds"
-printf '%-8s %10s %10s %10s %10s\n' round "A saver" "A X" "B saver" "B X"
+printf '%s s windows, %s, CPU in %% of one core from the scheduler, wake-ups a second\n' \
+  "$seconds" "$size"
+printf '%-6s %9s %9s %9s %9s %9s %9s\n' round "A saver" "A X" "A wake/s" "B saver" "B X" \
+  "B wake/s"
 rows=""
 for r in $(seq "$rounds"); do
   a0=$(run_ns "$p_a") ax0=$(run_ns "$x_a") b0=$(run_ns "$p_b") bx0=$(run_ns "$x_b")
+  aw0=$(switches_main "$p_a") bw0=$(switches_main "$p_b")
   sleep "$seconds"
   a1=$(run_ns "$p_a") ax1=$(run_ns "$x_a") b1=$(run_ns "$p_b") bx1=$(run_ns "$x_b")
-  rows+="$r $((a1 - a0)) $((ax1 - ax0)) $((b1 - b0)) $((bx1 - bx0))"$'\n'
+  aw1=$(switches_main "$p_a") bw1=$(switches_main "$p_b")
+  rows+="$r $((a1 - a0)) $((ax1 - ax0)) $((aw1 - aw0)) $((b1 - b0)) $((bx1 - bx0)) $((bw1 - bw0))"
+  rows+=$'\n'
 done
 printf '%s' "$rows" | awk -v s="$seconds" '
   function pct(ns) { return 100 * ns / 1e9 / s }
-  { printf "%-8s %10.3f %10.3f %10.3f %10.3f\n", $1, pct($2), pct($3), pct($4), pct($5)
-    for (i = 2; i <= 5; ++i) sum[i] += $i; ++n }
-  END { printf "%-8s %10.3f %10.3f %10.3f %10.3f\n", "mean", pct(sum[2] / n), pct(sum[3] / n),
-          pct(sum[4] / n), pct(sum[5] / n) }'
+  { printf "%-6s %9.3f %9.3f %9.1f %9.3f %9.3f %9.1f\n", $1, pct($2), pct($3), $4 / s,
+      pct($5), pct($6), $7 / s
+    for (i = 2; i <= 7; ++i) sum[i] += $i; ++n }
+  END { printf "%-6s %9.3f %9.3f %9.1f %9.3f %9.3f %9.1f\n", "mean", pct(sum[2] / n),
+          pct(sum[3] / n), sum[4] / n / s, pct(sum[5] / n), pct(sum[6] / n), sum[7] / n / s
+        printf "saver + X, B to A: %.2f x\n", (sum[5] + sum[6]) / (sum[2] + sum[3]) }'
+awk -v a="$(rss_kb "$p_a")" -v b="$(rss_kb "$p_b")" \
+  'BEGIN { printf "RSS at the end: A %.1f MB, B %.1f MB\n", a / 1024, b / 1024 }'

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # What the running saver costs while it idles, beside a peer display mode, on a private
-# Xvfb screen of 1920 x 1080: CPU of the program and of the X server, context switches of
+# Xvfb screen (1920 x 1080 unless told): CPU of the program and of the X server, context switches of
 # the program per second and its resident memory, over one window of measurement each.
 #
-# Usage: bench/idle_cost.sh [--seconds N] [--soundfont FILE] [--peer COMMAND] VORTAMIS
+# Usage: bench/idle_cost.sh [--seconds N] [--size WxH] [--soundfont FILE] [--peer COMMAND]
+#                           VORTAMIS
 #   --seconds N       length of each window (10)
+#   --size WxH        the screen's size (1920x1080)
 #   --soundfont FILE  the SoundFont the tune plays with, in place of the system's default
 #                     (a private mount namespace; needs root), e.g.
 #                     /usr/share/sounds/sf2/FluidR3_GM.sf2
@@ -18,21 +20,23 @@ set -euo pipefail
 "$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=10
+size=1920x1080
 soundfont=""
 peer="/usr/libexec/xscreensaver/deco -root"
 while [ $# -gt 1 ]; do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
     --soundfont) soundfont=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 1 ] || { sed -n 2,16p "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n 2,18p "$0" >&2; exit 2; }
 VORTAMIS=$(readlink -f "$1")
 
 source "$(dirname "$0")/../tests/e2e/xsession.sh"
-start_xvfb
+start_xvfb -screen 0 "${size}x24"
 
 source "$(dirname "$0")/measure.sh"
 
@@ -115,6 +119,9 @@ sleep 2
 measure "$(basename "${peer_command[0]}") ${peer_command[*]:1}" "$peer_pid"
 kill "$peer_pid"
 
-printf '%s s windows, 1920 x 1080, SoundFont %s\n' "$seconds" \
+printf '%s s windows, %s, SoundFont %s\n' "$seconds" "$size" \
   "$(readlink -f "${soundfont:-/usr/share/sounds/sf3/default-GM.sf3}")"
 print_rows
+# The saver, music off, beside the peer: both with the X server, from the scheduler.
+printf '%s\n' "${rows[0]}" "${rows[2]}" | awk '{ sum[NR] = $(NF - 3) }
+  END { printf "music off to the peer: %.2f x\n", sum[1] / sum[2] }'

@@ -35,8 +35,9 @@ run_case() {
   wait "$pid" 2>/dev/null || true
 }
 
-# The saver moves every fifth refresh of 60 Hz (12 moves a second), waking for each move and
-# again at the refresh after, and sends about 44 KB of scaled strips in some 30 requests.
+# The saver moves every fifth refresh of 60 Hz (12 moves a second), waking once for each move
+# and its present, and sends about 44 KB of scaled strips in some 30 requests (through
+# shared memory where the server offers it; the floor sends them through the socket).
 run_case "vortamis /s, music off" "$VORTAMIS" /s
 run_case "floor: 2 wakes, 44 KB in 30 puts" "$FLOOR" 12 2 105 105 30
 run_case "floor: 2 wakes, nothing sent" "$FLOOR" 12 2

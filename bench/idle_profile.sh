@@ -2,7 +2,7 @@
 # Where the running saver (music off) spends its CPU, part by part: the saver on a private
 # Xvfb screen of 1920 x 1080, sampled with perf (software clock, call graphs) over one
 # window, and its run time from the scheduler shared out over the parts, in microseconds
-# per pass (each pass draws one change and waits once for the refresh). The sampling
+# per pass (each pass draws one change in the one wake-up that shows it). The sampling
 # itself adds about a quarter to the run time; bench/idle_cost.sh gives the true total.
 #
 # Usage: bench/idle_profile.sh [--seconds N] VORTAMIS
@@ -25,31 +25,29 @@ wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
 sleep 2
 
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# Each pass is one wake-up of the main thread: one voluntary switch.
+voluntary() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
 n0=$(run_ns "$pid")
-perf stat -x, -e syscalls:sys_enter_clock_nanosleep -p "$pid" -o "$work_dir/passes.csv" \
-  -- sleep "$seconds" >/dev/null 2>&1 &
-counting=$!
+v0=$(voluntary "$pid")
 # A low rate, so that the sampling itself hardly warms or cools the caches.
 perf record -q -e cpu-clock -F 2999 --call-graph dwarf,16384 -p "$pid" -o "$work_dir/perf.data" \
   -- sleep "$seconds" >/dev/null 2>&1
 n1=$(run_ns "$pid")
-wait "$counting"
+passes=$(($(voluntary "$pid") - v0))
 kill "$pid"
-# Each pass waits once for the refresh in clock_nanosleep.
-passes=$(awk -F, '/clock_nanosleep/ { print $1 }' "$work_dir/passes.csv")
 
 # Inclusive shares of the parts of a pass; the rest is the other code of the pass.
 parts=(
   "Form1::DzesVortami|erase (saver)"
   "Form1::ZiimeeVortami|draw spider and clock (saver)"
   "MemorySurface::BltFast|canvas to back buffer (compares and copies)"
-  "MemorySurface::CatchUpWith|compares and copies of that blt and of the flip together"
+  "MemorySurface::CatchUpWith|  of which the compares and copies, strips found"
   "PrimarySurface::Flip|flip, all of it"
-  "Rgb32Converter::Copy|  convert the changed strips"
-  "PictureScaler::ScaleInto|  scale the strips"
-  "xcb_put_image|  send the strips to the X server"
-  "QtDisplay::WaitForRefresh|  wait for the refresh (incl. its wake-up)"
-  "QtDisplay::SleepWhileStill|  sleep until the next change (event loop, wake-up)"
+  "MemorySurface::CopyAreas|  copy what changed forward (no compare)"
+  "QtDisplay::CopyToPicture|  copy the changed strips into the picture"
+  "PictureScaler::ScaleInto|  scale the strips (into the shared segment)"
+  "X11ImagePut::Put|  put the strips (scaling included)"
+  "QtDisplay::WaitForEventUntil|  sleep until the next change (event loop, wake-up)"
 )
 perf report -q -i "$work_dir/perf.data" --children --sort symbol -g none 2>/dev/null \
   >"$work_dir/report.txt"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -75,11 +76,16 @@ ScreenMetrics QtRuntime::Screen() const {
 
 LocalTime QtRuntime::Now() const {
   // localtime_r, not QTime: the clock asks every frame, and QTime reloads the time-zone
-  // rules at each call.
-  const std::time_t now = std::time(nullptr);
+  // rules at each call. The milliseconds tell the scene when the next second turns.
+  // Behind by as much as the scene's tick count, so that the two tell the same moment.
+  const auto now = std::chrono::system_clock::now() - display_.SceneDelay();
+  const auto since_epoch_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(since_epoch_ms / 1000);
   std::tm local{};
-  localtime_r(&now, &local);
-  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+  localtime_r(&seconds, &local);
+  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec,
+                   static_cast<std::int32_t>(since_epoch_ms % 1000)};
 }
 
 void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::int32_t style) {
@@ -105,7 +111,12 @@ std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& la
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
   MusicSystem* music = &music_;
   if (hack_ && !music_lock_.Held()) music = &silent_music_;
-  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds, music);
+  const auto scene_tick_ms = [this] {
+    const auto since_start = display_.SceneTime().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+  };
+  return std::make_unique<SoftwareDirectX>(display_, scene_tick_ms, music);
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,

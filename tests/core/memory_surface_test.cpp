@@ -59,6 +59,53 @@ TEST(MemorySurface, RepeatedWholeCopiesStayExact) {
   }
 }
 
+// A flip leaves the visible surface equal to the back buffer and shows all of it, whether
+// the back buffer got whole copies, other copies or drawings, and the visible surface
+// drawings of its own in between.
+TEST(PrimarySurface, AFlipShowsTheBackBufferHoweverEitherWasDrawnOn) {
+  NullDisplay display;
+  auto primary_backend = std::make_shared<PrimarySurface>(
+      display, std::make_shared<FramePacing>([] { return 0u; }), 64, 48, kRgb565);
+  DDSCAPS2 back_caps;
+  back_caps.lCaps = DDSCAPS_BACKBUFFER;
+  auto back_backend = primary_backend->GetAttachedSurface(back_caps);
+  auto canvas_backend = std::make_shared<MemorySurface>(&display, 64, 48, kRgb565);
+  DirectDrawSurface7 primary(primary_backend);
+  DirectDrawSurface7 back(back_backend);
+  DirectDrawSurface7 canvas(canvas_backend);
+  std::mt19937 random(5);
+  auto draw_something = [&](DirectDrawSurface7& surface) {
+    surface.SetForeColor(static_cast<std::int32_t>(random() & 0xFFFFFF));
+    surface.SetFillColor(static_cast<std::int32_t>(random() & 0xFFFFFF));
+    const auto x = static_cast<std::int32_t>(random() % 80) - 8;
+    const auto y = static_cast<std::int32_t>(random() % 60) - 6;
+    surface.DrawBox(x, y, x + 1 + static_cast<std::int32_t>(random() % 30), y + 7);
+  };
+  for (int round = 0; round < 300; ++round) {
+    for (int i = 0; i < static_cast<int>(random() % 4); ++i) draw_something(canvas);
+    const auto what = random() % 8;
+    if (what == 0 || what == 3) draw_something(back);  // 3: and no whole copy after it
+    if (what == 1) draw_something(primary);
+    if (what == 2) back.BltFast(8, 4, canvas, RECT{0, 0, 20, 20}, DDBLTFAST_WAIT);
+    if (what != 3) back.BltFast(0, 0, canvas, kWhole, DDBLTFAST_WAIT);
+    if (what == 4) {  // more whole copies than one flip keeps places for
+      for (int i = 0; i < 300; ++i) {
+        draw_something(canvas);
+        back.BltFast(0, 0, canvas, kWhole, DDBLTFAST_WAIT);
+      }
+    }
+    primary.Flip(nullptr, DDFLIP_WAIT);
+    ASSERT_TRUE(SamePixels(*primary_backend, *back_backend)) << "round " << round;
+    const PixelBuffer shown = primary_backend->Lock();
+    int wrong = 0;
+    for (std::int32_t y = 0; y < 48; ++y) {
+      for (std::int32_t x = 0; x < 64; ++x) wrong += display.ShownPixel(x, y) != shown.Row(y)[x];
+    }
+    primary_backend->Unlock(RECT{});
+    ASSERT_EQ(wrong, 0) << "pixels not shown after round " << round;
+  }
+}
+
 TEST(ChangeLog, KnowsWhatChangedSinceAGenerationWhileItReachesBack) {
   ChangeLog log;
   EXPECT_EQ(log.ChangesSince(0), std::vector<RECT>{});

@@ -46,6 +46,7 @@ void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& ar
   auto* row_bytes = reinterpret_cast<uchar*>(target) +
                     (part.top() - area.top()) * pitch_bytes +
                     static_cast<std::ptrdiff_t>(part.left() - area.left()) * sizeof(QRgb);
+  const bool rgb16 = picture.format() == QImage::Format_RGB16;
   int previous_source_row = -1;
   const QRgb* previous_row = nullptr;
   for (int y = part.top(); y <= part.bottom(); ++y, row_bytes += pitch_bytes) {
@@ -55,8 +56,14 @@ void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& ar
       std::memcpy(row, previous_row, bytes);
       continue;
     }
-    const auto* source = reinterpret_cast<const QRgb*>(source_bits + source_row * source_pitch);
-    for (int x = 0; x < part.width(); ++x) row[x] = source[columns[x]];
+    const uchar* source = source_bits + source_row * source_pitch;
+    if (rgb16) {
+      const auto* pixels = reinterpret_cast<const std::uint16_t*>(source);
+      for (int x = 0; x < part.width(); ++x) row[x] = rgb565_(pixels[columns[x]]);
+    } else {
+      const auto* pixels = reinterpret_cast<const QRgb*>(source);
+      for (int x = 0; x < part.width(); ++x) row[x] = pixels[columns[x]];
+    }
     previous_source_row = source_row;
     previous_row = row;
   }

@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "display/pixel_image.h"
+
 namespace vortamis {
 
 // Scales the picture to the size it is shown at, nearest pixel by pixel centre, straight
 // into the image being painted: a repaint of a small part costs only that part, and no
-// scaled copy of the whole window has to be kept.
+// scaled copy of the whole window has to be kept. The picture is 32-bit RGB, or 16-bit
+// (Format_RGB16, 565), which is turned into 32-bit as it is scaled.
 class PictureScaler {
  public:
   // Writes `area` (in the coordinates of the picture scaled to `size`) into `target`, a
@@ -27,6 +30,7 @@ class PictureScaler {
   QSize picture_size_;
   QSize size_;
   std::vector<int> columns_;  // the picture's column for each scaled column
+  Rgb32Converter rgb565_{kRgb565};
 };
 
 }  // namespace vortamis

@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <functional>
-#include <thread>
 
 #include "display/picture_fit.h"
 #include "display/pixel_image.h"
@@ -79,10 +80,13 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   if (bpp != 16 || width <= 0 || height <= 0) {
     throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
   }
-  picture_ = QImage(width, height, QImage::Format_RGB32);
+  // As the surfaces hold it: a present copies rows, and the scaling turns them into 32-bit.
+  picture_ = QImage(width, height, QImage::Format_RGB16);
   picture_.fill(Qt::black);
   mode_set_ = true;
   window_changed_ = true;
+  // Known before the first pass reads the scene's clocks, which run this far behind.
+  refresh_period_ = RefreshPeriod();
   if (exclusive_->Embedded()) {
     // The host window is the screen: its program made it cover the monitor.
     exclusive_->ShowPicture(&picture_);
@@ -113,22 +117,46 @@ void QtDisplay::RestoreMode() {
 
 void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
-  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  for (const RECT& rect : changed) CopyToPicture(frame, rect);
   if (!x_picture_ || !exclusive_ || !mode_set_) {
-    for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
     if (!exclusive_ || !mode_set_) return;
     exclusive_->RepaintPicture(changed);
     X11Flush();
     return;
   }
-  for (const RECT& rect : changed) converter_.Copy(frame, picture_, rect);
   if (FollowWindow()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
   for (const RECT& rect : changed) {
     const QRect strip(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     x_picture_->Show(fit.PictureToWindowExactly(strip));
   }
-  x_picture_->Flush();
+  // What is drawn on the visible surface outside a flip is on the screen when the call
+  // returns: the server may take another client's requests before a small one of ours.
+  if (in_flip_) {
+    x_picture_->Flush();
+  } else {
+    x_picture_->Finish();
+  }
+}
+
+void QtDisplay::CopyToPicture(const PixelBuffer& frame, const RECT& area) {
+  const RECT clipped = Intersect(area, frame.Bounds());
+  if (clipped.IsEmpty()) return;
+  // The image's accessors are calls into the toolkit: made once, not for every row.
+  uchar* const bits = picture_.bits();
+  const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
+  const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
+  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+    const std::uint16_t* source = frame.Row(y) + clipped.Left;
+    auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
+    if (frame.format == kRgb565) {
+      std::memcpy(target, source, width * 2);
+      continue;
+    }
+    for (std::size_t x = 0; x < width; ++x) {
+      target[x] = ColorToPixel(PixelToColor(source[x], frame.format), kRgb565);
+    }
+  }
 }
 
 void QtDisplay::StartXPicture() {
@@ -204,31 +232,42 @@ bool QtDisplay::FollowWindow() {
   return PlaceXPicture();
 }
 
+std::chrono::steady_clock::time_point QtDisplay::FirstRefreshAfter(
+    std::chrono::steady_clock::time_point time) const {
+  // Floor division: `time` may lie before the refresh the pace is reckoned from.
+  const auto since = time - pace_from_;
+  auto periods = since / refresh_period_;
+  if (since < since.zero() && since % refresh_period_ != since.zero()) --periods;
+  return pace_from_ + (periods + 1) * refresh_period_;
+}
+
 void QtDisplay::WaitForRefresh() {
   FollowWindow();
-  const auto period = refresh_period_;
   const auto now = std::chrono::steady_clock::now();
-  next_refresh_ += period;
-  // Fell behind (or the first wait): the pace starts again from now.
-  if (next_refresh_ <= now) next_refresh_ = now + period;
-  std::this_thread::sleep_until(next_refresh_);
+  if (pace_from_ == std::chrono::steady_clock::time_point{}) pace_from_ = now - refresh_period_;
+  // The pass was drawn as of its scene time, a refresh ago: its picture belongs to the first
+  // refresh after that, which is now at the latest. Nothing to wait for.
+  frame_refresh_ = FirstRefreshAfter(now - refresh_period_);
+  pace_from_ = frame_refresh_;
+  in_flip_ = true;
 }
 
 void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   FollowWindow();
-  const auto period = refresh_period_;
+  in_flip_ = false;
+  // The next pass is drawn in the wake-up that shows it: at the refresh after the one that
+  // a loop waking at every refresh would draw it at. The scene's clock runs that refresh
+  // behind, so both see the same moment.
   const auto now = std::chrono::steady_clock::now();
-  if (next_refresh_ > now) return;  // not at a refresh: the pace was lost
-  // The first refresh at or after the time the picture may change.
-  const auto refreshes = (now + still_for - next_refresh_ + period - std::chrono::nanoseconds(1)) / period;
-  const auto wake = next_refresh_ + refreshes * period;
-  if (!WaitForEventUntil(wake)) {
-    next_refresh_ = wake;
-    return;
-  }
-  // Woken by an event: the pace goes on from the refresh before it.
-  const auto woken = std::chrono::steady_clock::now();
-  next_refresh_ += (woken - next_refresh_) / period * period;
+  const auto wake = std::max(FirstRefreshAfter(now + still_for - std::chrono::nanoseconds(1)),
+                             frame_refresh_ + refresh_period_);
+  WaitForEventUntil(wake);
+}
+
+std::chrono::steady_clock::time_point QtDisplay::SceneTime() {
+  // Never back, even when the refresh period grows.
+  scene_time_ = std::max(scene_time_, std::chrono::steady_clock::now() - refresh_period_);
+  return scene_time_;
 }
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {

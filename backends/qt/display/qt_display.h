@@ -39,9 +39,15 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
 
   // What the display shows, at the size of the mode.
   const QImage& Picture() const { return picture_; }
+  // The time for the scene's clocks: a refresh period behind, as a pass draws the picture
+  // that shows a refresh after it reads the clock. Never goes back.
+  std::chrono::steady_clock::time_point SceneTime();
+  std::chrono::nanoseconds SceneDelay() const { return refresh_period_; }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
+  // Copies `area` of `frame` into the picture, in its 565 pixels.
+  void CopyToPicture(const PixelBuffer& frame, const RECT& area);
   // The picture in an X window of its own where the server allows, else painted by Qt.
   void StartXPicture();
   void StopXPicture();
@@ -53,13 +59,14 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   bool FollowWindow();
   // Runs the event loop until `wake`; true when an event came first.
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
+  std::chrono::steady_clock::time_point FirstRefreshAfter(
+      std::chrono::steady_clock::time_point time) const;
 
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;
   bool mode_set_ = false;
   QImage picture_;
   QtTextEngine text_;
-  Rgb32Converter converter_{kRgb565};
   MonitorCovers covers_;
   std::unique_ptr<X11PictureWindow> x_picture_;
   // Qt paints the picture again while a widget (the password prompt) lies over it.
@@ -70,8 +77,13 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   std::chrono::nanoseconds refresh_period_{};
   std::unique_ptr<QTimer> wake_timer_;
   bool woken_by_timer_ = false;
-  // The refresh last waited for; the next ones follow it a period apart.
-  std::chrono::steady_clock::time_point next_refresh_{};
+  // Between a flip's refresh and its sleep: its present need not wait for the server.
+  bool in_flip_ = false;
+  // The refresh the pace is reckoned from; the others follow it a period apart.
+  std::chrono::steady_clock::time_point pace_from_{};
+  // The refresh at which the picture of the last flip showed.
+  std::chrono::steady_clock::time_point frame_refresh_{};
+  std::chrono::steady_clock::time_point scene_time_{};
 };
 
 }  // namespace vortamis

@@ -10,9 +10,6 @@
 namespace vortamis {
 namespace {
 
-// Scaled pixels are sent in bands of about this size, so no window-sized buffer is kept.
-constexpr std::size_t kBandBytes = 256 * 1024;
-
 xcb_connection_t* Connection(void* connection) { return static_cast<xcb_connection_t*>(connection); }
 
 // The bits per pixel of the server's images of this depth; 0 when it has none.
@@ -72,6 +69,7 @@ X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::
       gc_(gc),
       depth_(depth),
       picture_(picture),
+      put_(std::make_unique<X11ImagePut>(Connection(connection), window, gc, depth)),
       router_(router),
       expose_watch_(router.Watch(window, [this](const X11Event& event) {
         if (event.kind != X11Event::Kind::kExposed || window_ == 0) return false;
@@ -82,6 +80,7 @@ X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::
 
 X11PictureWindow::~X11PictureWindow() {
   router_.Unwatch(expose_watch_);
+  put_.reset();
   if (window_ == 0) return;
   xcb_connection_t* connection = Connection(connection_);
   const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
@@ -108,25 +107,11 @@ void X11PictureWindow::Place(QSize parent_size, const QRect& target) {
 void X11PictureWindow::Show(const QRect& area) {
   const QRect part = area.intersected(target_).translated(-target_.topLeft());
   if (part.isEmpty() || picture_.isNull()) return;
-  xcb_connection_t* connection = Connection(connection_);
-  const auto row_bytes = static_cast<std::size_t>(part.width()) * 4;
-  const std::size_t request_bytes = xcb_get_maximum_request_length(connection) * 4u - 64;
-  const int band_rows = static_cast<int>(
-      std::max<std::size_t>(1, std::min(kBandBytes, request_bytes) / row_bytes));
-  for (int top = part.top(); top <= part.bottom(); top += band_rows) {
-    const int rows = std::min(band_rows, part.bottom() + 1 - top);
-    rows_.resize(static_cast<std::size_t>(part.width()) * rows);
-    const QRect band_area(part.left(), top, part.width(), rows);
-    scaler_.ScaleInto(picture_, target_.size(), band_area, rows_.data(),
-                      static_cast<std::ptrdiff_t>(row_bytes));
-    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                  static_cast<std::uint16_t>(part.width()), static_cast<std::uint16_t>(rows),
-                  static_cast<std::int16_t>(part.left()), static_cast<std::int16_t>(top), 0,
-                  depth_, static_cast<std::uint32_t>(row_bytes * rows),
-                  reinterpret_cast<const std::uint8_t*>(rows_.data()));
-  }
+  put_->Put(part, [this](std::uint32_t* rows, std::ptrdiff_t pitch_bytes, const QRect& band) {
+    scaler_.ScaleInto(picture_, target_.size(), band, rows, pitch_bytes);
+  });
 }
 
-void X11PictureWindow::Flush() { xcb_flush(Connection(connection_)); }
+void X11PictureWindow::Flush() { put_->Flush(); }
 
 }  // namespace vortamis

@@ -4,9 +4,9 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "display/picture_scaler.h"
+#include "display/x11_image_put.h"
 #include "platform/handles.h"
 #include "x11/x11_event_router.h"
 
@@ -19,7 +19,7 @@ namespace vortamis {
 class X11PictureWindow {
  public:
   // Null when the program does not run on X11 or the server's pixels are not 32-bit
-  // little-endian ones. `picture` (Format_RGB32) must outlive the window.
+  // little-endian ones. `picture` (Format_RGB32 or Format_RGB16) must outlive the window.
   // Its exposures come through `router`, which must outlive it.
   static std::unique_ptr<X11PictureWindow> Create(WindowHandle parent, const QImage& picture,
                                                   X11EventRouter& router);
@@ -35,8 +35,13 @@ class X11PictureWindow {
   // Queues these parent pixels of the picture scaled to the target; Flush sends them.
   void Show(const QRect& area);
   void Flush();
+  // Sends them and waits until the server has drawn them.
+  void Finish() { put_->Finish(); }
   // The parent window is gone, and this one with it: nothing is left to release.
-  void Forget() { window_ = 0; }
+  void Forget() {
+    window_ = 0;
+    put_->Forget();
+  }
 
  private:
   X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
@@ -52,7 +57,7 @@ class X11PictureWindow {
   QSize parent_size_;
   QRect target_;
   PictureScaler scaler_;
-  std::vector<std::uint32_t> rows_;  // the scaled pixels of one request
+  std::unique_ptr<X11ImagePut> put_;
   X11EventRouter& router_;
   int expose_watch_;
 };

@@ -26,11 +26,11 @@ class SoftwareDisplay {
 
   // Shows the given rectangles of `frame` before returning; rectangles are never empty.
   virtual void Present(const PixelBuffer& frame, std::span<const RECT> changed) = 0;
-  // Sleeps until the next refresh is due; never spins.
+  // Sleeps until the next refresh is due, at which a flip's picture shows; never spins.
   virtual void WaitForRefresh() = 0;
-  // Called at a refresh when the picture cannot change for `still_for`, input aside: sleeps
-  // through the refreshes before, up to the first one at or after that time, and wakes at
-  // once when input arrives.
+  // Called after each flip's refresh, with how long the picture cannot change, input aside
+  // (zero: it may change at once): sleeps through the refreshes before, up to the first one
+  // at or after that time, and wakes at once when input arrives.
   virtual void SleepWhileStill(std::chrono::milliseconds still_for) = 0;
   // Draws with the toolkit's text engine; returns the rectangle it may have changed.
   virtual RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,

@@ -21,10 +21,10 @@ class FramePacing {
   // zero without a word. The word is taken: it is good for one flip.
   std::chrono::milliseconds TakeStillFor();
 
-  // A pass that wakes this much before the picture may change still sees it unchanged and
-  // comes back at the next refresh; one that woke that much late would show a change a
-  // refresh later than a loop that never slept.
-  static constexpr std::chrono::milliseconds kWakeMargin{2};
+  // The clock's reading lags the moment by up to a millisecond, so the time left may be that
+  // much too long: a display that slept it all could wake a refresh after the change. One
+  // that wakes less than this before the change finds nothing to show, and sleeps again.
+  static constexpr std::chrono::milliseconds kWakeMargin{1};
 
  private:
   Clock clock_;

@@ -43,7 +43,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   const bool whole_copy = memory != nullptr && memory != this && SameShape(*memory) && x == 0 &&
                           y == 0 && source_rect == RECT{0, 0, width_, height_};
   if (whole_copy) {
-    CatchUpWith(*memory, nullptr);
+    CatchUpWith(*memory, CopyStrips());
     return 0;
   }
   const PixelBuffer from = source.Lock();
@@ -76,16 +76,68 @@ void MemorySurface::CatchUpWith(MemorySurface& source, ChangedStrips* strips) {
   own_generation_at_copy_ = changes_.Generation();
 }
 
+void MemorySurface::CopyAreas(MemorySurface& source, std::span<const RECT> areas) {
+  const PixelBuffer from = source.Lock();
+  const PixelBuffer to = Lock();
+  RECT copied{};
+  for (const RECT& area : areas) {
+    const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
+    const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
+    for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+      std::memcpy(to.Row(y) + clipped.Left, from.Row(y) + clipped.Left, bytes);
+    }
+    copied = Union(copied, clipped);
+  }
+  // One box for all: whoever copies from this surface looks there.
+  changes_.Record(copied);
+}
+
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }
 
 std::shared_ptr<SurfaceBackend> MemorySurface::GetAttachedSurface(const DDSCAPS2&) {
   throw PlatformError(dderr::kInvalidParams, "No attached surface");
 }
 
+namespace {
+
+// Past this many places, the ones kept so far count as their one box.
+constexpr std::size_t kMostPlacesKept = 256;
+
+void KeepPlace(std::vector<RECT>& places, const RECT& area) {
+  if (places.size() >= kMostPlacesKept) {
+    RECT all{};
+    for (const RECT& place : places) all = Union(all, place);
+    places.assign(1, all);
+  }
+  places.push_back(area);
+}
+
+}  // namespace
+
+void BackSurface::Changed(const RECT& area) { KeepPlace(boxes_, area); }
+
+ChangedStrips* BackSurface::CopyStrips() {
+  // Copies that are never flipped would gather strips without end.
+  if (strips_.Strips().size() >= kMostPlacesKept) {
+    RECT all{};
+    for (const RECT& strip : strips_.Strips()) all = Union(all, strip);
+    strips_.Clear();
+    KeepPlace(boxes_, all);
+  }
+  return &strips_;
+}
+
+void BackSurface::TakeChangesSinceFlip(std::vector<RECT>& areas) {
+  areas.insert(areas.end(), strips_.Strips().begin(), strips_.Strips().end());
+  areas.insert(areas.end(), boxes_.begin(), boxes_.end());
+  strips_.Clear();
+  boxes_.clear();
+}
+
 PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
                                std::int32_t width, std::int32_t height, PixelFormat format)
     : MemorySurface(&display, width, height, format),
-      back_(std::make_shared<MemorySurface>(&display, width, height, format)),
+      back_(std::make_shared<BackSurface>(&display, width, height, format)),
       pacing_(std::move(pacing)) {}
 
 std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS2& caps) {
@@ -94,18 +146,23 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 }
 
 void PrimarySurface::Flip() {
-  // The visible surface always matches what was last shown, so what differs from the back
-  // buffer is exactly what the screen has to show anew.
-  strips_.Clear();
-  CatchUpWith(*back_, &strips_);
-  const std::vector<RECT>& changed = strips_.Strips();
+  // This surface is what was last shown; it differs from the back buffer only where either
+  // was drawn on since the last flip, which is what the screen has to show anew.
+  changed_.clear();
+  back_->TakeChangesSinceFlip(changed_);
+  changed_.insert(changed_.end(), drawn_since_flip_.begin(), drawn_since_flip_.end());
+  drawn_since_flip_.clear();
+  CopyAreas(*back_, changed_);
   display_->WaitForRefresh();
-  if (!changed.empty()) display_->Present(Lock(), changed);
-  // The passes of the refreshes up to then would show this same picture.
-  const std::chrono::milliseconds still = pacing_->TakeStillFor();
-  if (still.count() > 0) display_->SleepWhileStill(still);
+  if (!changed_.empty()) display_->Present(Lock(), changed_);
+  // The passes of the refreshes up to then would show this same picture. Told even when it
+  // may change at once: a display that draws a pass in the wake-up that shows it waits here.
+  display_->SleepWhileStill(pacing_->TakeStillFor());
 }
 
-void PrimarySurface::Changed(const RECT& area) { display_->Present(Lock(), std::vector<RECT>{area}); }
+void PrimarySurface::Changed(const RECT& area) {
+  KeepPlace(drawn_since_flip_, area);
+  display_->Present(Lock(), std::vector<RECT>{area});
+}
 
 }  // namespace vortamis

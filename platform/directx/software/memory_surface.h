@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/directx/backend.h"
@@ -38,9 +39,13 @@ class MemorySurface : public SurfaceBackend,
  protected:
   // Called after every change made other than by bringing a copy up to date.
   virtual void Changed(const RECT& /*area*/) {}
+  // Where a whole copy into this surface adds the strips of the pixels it changed; none.
+  virtual ChangedStrips* CopyStrips() { return nullptr; }
   // Makes this surface a copy of `source` again, copying only what it needs; adds where
   // its pixels changed to `strips` when strips are wanted.
   void CatchUpWith(MemorySurface& source, ChangedStrips* strips);
+  // Copies these areas of `source`, as large as this surface, and counts them as changed.
+  void CopyAreas(MemorySurface& source, std::span<const RECT> areas);
 
   SoftwareDisplay* display_;
 
@@ -59,11 +64,30 @@ class MemorySurface : public SurfaceBackend,
   std::uint64_t own_generation_at_copy_ = 0;
 };
 
+// The back buffer: where it came to differ from the visible surface since the last flip,
+// as the strips of the pixels that whole copies changed and the boxes of all else drawn.
+class BackSurface : public MemorySurface {
+ public:
+  using MemorySurface::MemorySurface;
+
+  // Adds those places to `areas`, and starts again.
+  void TakeChangesSinceFlip(std::vector<RECT>& areas);
+
+ protected:
+  void Changed(const RECT& area) override;
+  ChangedStrips* CopyStrips() override;
+
+ private:
+  ChangedStrips strips_;
+  std::vector<RECT> boxes_;
+};
+
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only the strips that changed,
-// then lets the display sleep for as long as the scene says the picture holds.
-// The flip copies the back buffer forward rather than swapping, so the back buffer keeps
-// the frame (the saver redraws it whole every frame either way).
+// once; a flip waits for the display's refresh and presents only what changed, then lets the
+// display sleep for as long as the scene says the picture holds. The flip copies the back
+// buffer forward rather than swapping, so the back buffer keeps the frame (the saver redraws
+// it whole every frame either way); the copy takes only where the two came to differ, which
+// the back buffer's whole copies found as they compared, so nothing is compared again.
 class PrimarySurface : public MemorySurface {
  public:
   PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
@@ -76,9 +100,10 @@ class PrimarySurface : public MemorySurface {
   void Changed(const RECT& area) override;
 
  private:
-  std::shared_ptr<MemorySurface> back_;
+  std::shared_ptr<BackSurface> back_;
   std::shared_ptr<FramePacing> pacing_;
-  ChangedStrips strips_;
+  std::vector<RECT> drawn_since_flip_;  // drawn on this surface directly
+  std::vector<RECT> changed_;           // the areas of one flip
 };
 
 }  // namespace vortamis

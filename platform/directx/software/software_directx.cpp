@@ -1,6 +1,5 @@
 #include "platform/directx/software/software_directx.h"
 
-#include <chrono>
 #include <utility>
 
 #include "platform/directx/software/memory_surface.h"
@@ -118,12 +117,6 @@ std::int32_t SoftwareDirectX::TickCount() { return static_cast<std::int32_t>(pac
 std::unique_ptr<DirectDrawBackend> SoftwareDirectX::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError(dderr::kInvalidParams, "Unknown display driver");
   return std::make_unique<SoftwareDirectDraw>(display_, pacing_, record_);
-}
-
-std::uint32_t MonotonicMilliseconds() {
-  const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count();
-  return static_cast<std::uint32_t>(ms);
 }
 
 }  // namespace vortamis

@@ -44,7 +44,4 @@ class SoftwareDirectX : public DirectXBackend {
   DirectDrawRecord record_;
 };
 
-// Milliseconds since an arbitrary start, from the monotonic clock, as a wrapping count.
-std::uint32_t MonotonicMilliseconds();
-
 }  // namespace vortamis
