@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "qt_runtime.h"
+#include "wayland/wayland_start.h"
 #include "x11/display_check.h"
 #include "x11/hack_options.h"
 #include "x11/x11_embedding.h"
@@ -24,6 +25,13 @@ int Main(int argc, char** argv) {
   if (hack.kind == vortamis::HackOptions::Kind::kError) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
     return 2;
+  }
+  const std::optional<vortamis::WaylandStart> wayland =
+      hack.kind == vortamis::HackOptions::Kind::kNone ? vortamis::ChooseWaylandStart(arguments)
+                                                      : std::nullopt;
+  if (wayland && wayland->kind == vortamis::WaylandRunKind::kRefuse) {
+    std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
+    return 1;
   }
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());

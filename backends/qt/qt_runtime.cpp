@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/switches.h"
 #include "platform/directx/software/software_directx.h"
 #include "forms/qt_controls.h"
 #include "forms/qt_picture_box.h"
@@ -44,14 +45,7 @@ void QtRuntime::EnterHackMode(WindowHandle target) {
   music_lock_.Take(MusicLock::DefaultPath());
 }
 
-std::string QtRuntime::CommandLine() const {
-  std::string line;
-  for (const std::string& argument : arguments_) {
-    if (!line.empty()) line += ' ';
-    line += argument;
-  }
-  return line;
-}
+std::string QtRuntime::CommandLine() const { return CommandLineOf(arguments_); }
 
 std::string QtRuntime::ProgramFolder() const {
   return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();

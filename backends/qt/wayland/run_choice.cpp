@@ -1,0 +1,10 @@
+#include "wayland/run_choice.h"
+
+namespace vortamis {
+
+WaylandRunKind ChooseWaylandRun(const ScreenHoldOffer& offer, bool password_set) {
+  if (offer.layer_shell) return WaylandRunKind::kLayerShell;
+  return password_set ? WaylandRunKind::kRefuse : WaylandRunKind::kQtWindow;
+}
+
+}  // namespace vortamis

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace vortamis {
+
+// What a compositor offers a program that must hold the screen.
+struct ScreenHoldOffer {
+  bool layer_shell = false;   // zwlr_layer_shell_v1: overlay surfaces with the keyboard
+  bool session_lock = false;  // ext_session_lock_v1
+};
+
+enum class WaylandRunKind {
+  kLayerShell,  // our own overlay surface on every output
+  kQtWindow,    // Qt's own full-screen window: nothing better is offered, nothing to guard
+  kRefuse,      // a password is set, but nothing here can hold the screen
+};
+
+// A session lock without the layer shell is not used yet: no compositor at hand offers it.
+WaylandRunKind ChooseWaylandRun(const ScreenHoldOffer& offer, bool password_set);
+
+// Said when a protected run is refused, before anything shows.
+constexpr std::string_view kNoScreenHoldMessage =
+    "this desktop gives no program a way to hold the screen, so the saver cannot lock it: "
+    "use the desktop's own lock";
+
+}  // namespace vortamis

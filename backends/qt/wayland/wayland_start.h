@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wayland/run_choice.h"
+#include "wayland/wayland_connection.h"
+
+namespace vortamis {
+
+// How a full-screen run goes on a Wayland session, decided before Qt starts.
+struct WaylandStart {
+  WaylandRunKind kind = WaylandRunKind::kQtWindow;
+  std::unique_ptr<WaylandConnection> connection;
+};
+
+// Nothing when Qt runs as ever: not a full-screen run, no compositor answers at
+// WAYLAND_DISPLAY, or another platform than Wayland is asked for (QT_QPA_PLATFORM=xcb runs
+// through XWayland). `arguments`: the command line without the program's path.
+std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& arguments);
+
+}  // namespace vortamis
