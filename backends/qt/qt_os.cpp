@@ -47,7 +47,7 @@ bool QtOs::SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int
 bool QtOs::SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void*,
                                  std::uint32_t) {
   if (action != SPI_SETSCREENSAVERRUNNING) return false;
-  if (hack_mode_) return true;
+  if (hack_mode_ || input_held_by_compositor_) return true;
   if (grabbing_) grabbing_->SetInputGrab(false);
   grabbing_ = nullptr;
   if (param != 0 && topmost_) {

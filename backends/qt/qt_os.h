@@ -57,12 +57,15 @@ class QtOs : public OsFunctions {
   // XScreenSaver's hack mode: the daemon hides the cursor, grabs the input, asks for the
   // password and owns the stacking; the saver leaves all of that alone.
   void SetHackMode() { hack_mode_ = true; }
+  // A Wayland compositor keeps the input with the saver's own surfaces: no X grab is taken.
+  void SetInputHeldByCompositor() { input_held_by_compositor_ = true; }
 
  private:
   FormWindows& windows_;
   std::int32_t cursor_count_ = 0;
   bool cursor_hidden_ = false;
   bool hack_mode_ = false;
+  bool input_held_by_compositor_ = false;
   // The saver window: the one made topmost; it takes the input while the saver runs.
   QPointer<FormWidget> topmost_;
   QPointer<FormWidget> grabbing_;

@@ -96,7 +96,7 @@ std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& la
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
   MusicSystem* music = &music_;
   if (hack_ && !music_lock_.Held()) music = &silent_music_;
-  return std::make_unique<SoftwareDirectX>(display_, MonotonicMilliseconds, music);
+  return std::make_unique<SoftwareDirectX>(*display_in_use_, MonotonicMilliseconds, music);
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,

@@ -33,19 +33,24 @@ fail() {
 }
 
 # Runs a command as the session's user, in a clean environment of the session.
-run_user() {
-  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work_dir/home" \
-    XDG_RUNTIME_DIR="$runtime_dir" XDG_CONFIG_HOME="$work_dir/home/.config" \
-    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "${session_env[@]}" "$@"
-}
 session_env=()
+user_env() {
+  user_command=("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work_dir/home"
+                XDG_RUNTIME_DIR="$runtime_dir" XDG_CONFIG_HOME="$work_dir/home/.config"
+                WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "${session_env[@]}")
+}
+run_user() {
+  user_env
+  "${user_command[@]}" "$@"
+}
 
-# Starts a command as the session's user in the background; its pid in $last_pid, its
-# output in $work_dir/NAME.log.
+# Starts a command as the session's user in the background; its pid (the command's own,
+# so that it can be stopped) in $last_pid, its output in $work_dir/NAME.log.
 start_user() {
   local name=$1
   shift
-  run_user "$@" >"$work_dir/$name.log" 2>&1 &
+  user_env
+  "${user_command[@]}" "$@" >"$work_dir/$name.log" 2>&1 &
   last_pid=$!
   started_pids+=("$last_pid")
 }
@@ -65,7 +70,9 @@ socket_ready() { [ -S "$runtime_dir/$WAYLAND_DISPLAY" ]; }
 
 # Headless sway with two outputs of 1280 x 720 side by side.
 start_sway() {
+  # A desktop of one colour, so that a screen left uncovered does not pass for black.
   cat >"$work_dir/sway.config" <<CONFIG
+output * bg #336699 solid_color
 output HEADLESS-1 resolution 1280x720 position 0 0
 output HEADLESS-2 resolution 1280x720 position 1280 0
 CONFIG
@@ -85,6 +92,15 @@ sway_socket() {
   [ -n "$socket" ] && basename "$socket"
 }
 swaymsg_user() { run_user swaymsg -s "$sway_ipc" "$@"; }
+
+# A screenshot of one output (HEADLESS-1, ...) as PPM, in the work folder.
+shot() {
+  run_user grim -o "$1" -t ppm - >"$work_dir/$2"
+}
+# True when the picture has no pixel other than black.
+all_black() {
+  [ "$(convert "$work_dir/$1" -format '%[max]' info:)" = 0 ]
+}
 
 # Headless weston with one output of 1280 x 720: no layer shell, no session lock.
 start_weston() {

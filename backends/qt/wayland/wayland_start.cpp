@@ -15,7 +15,8 @@ bool PasswordSet() {
 }  // namespace
 
 std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& arguments) {
-  if (!StartsFullScreenRun(ReadSwitch(CommandLineOf(arguments)))) return std::nullopt;
+  const std::string switch_text = ReadSwitch(CommandLineOf(arguments));
+  if (!StartsFullScreenRun(switch_text)) return std::nullopt;
   const std::string platform = RequestedQtPlatform(arguments);
   if (!platform.empty() && platform.rfind("wayland", 0) != 0) return std::nullopt;
   WaylandStart start;
@@ -24,6 +25,10 @@ std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& a
   const ScreenHoldOffer offer{start.connection->Offers("zwlr_layer_shell_v1"),
                               start.connection->Offers("ext_session_lock_v1")};
   start.kind = ChooseWaylandRun(offer, PasswordSet());
+  // The caption search of the single-instance rule finds no Wayland surfaces.
+  if (start.kind == WaylandRunKind::kLayerShell && switch_text == "/S") {
+    start.first_instance = start.instance_lock.Take(InstanceLock::SessionPath());
+  }
   return start;
 }
 

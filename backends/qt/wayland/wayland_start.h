@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "wayland/instance_lock.h"
 #include "wayland/run_choice.h"
 #include "wayland/wayland_connection.h"
 
@@ -14,6 +15,9 @@ namespace vortamis {
 struct WaylandStart {
   WaylandRunKind kind = WaylandRunKind::kQtWindow;
   std::unique_ptr<WaylandConnection> connection;
+  // "/S" on our own surfaces: held for the whole run; false when another saver holds it.
+  InstanceLock instance_lock;
+  bool first_instance = true;
 };
 
 // Nothing when Qt runs as ever: not a full-screen run, no compositor answers at

@@ -1,0 +1,525 @@
+#include "wayland/layer_display.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cerrno>
+
+#include "display/picture_fit.h"
+#include "platform/error.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace vortamis {
+namespace {
+
+constexpr double kDefaultRefreshHz = 60.0;
+// A buffer that the compositor keeps a while longer is not waited for: a third one is made.
+constexpr std::size_t kMostSceneBuffers = 3;
+// Beyond this many parts left to catch up, a buffer catches up their bounding box instead.
+constexpr std::size_t kMostLackingParts = 16;
+constexpr std::uint32_t kAllEdges =
+    ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+
+QRect RectOf(const RECT& rect) {
+  return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
+void AddLacking(std::vector<QRect>& lacking, const QRect& part) {
+  lacking.push_back(part);
+  if (lacking.size() <= kMostLackingParts) return;
+  QRect all;
+  for (const QRect& rect : lacking) all |= rect;
+  lacking.assign(1, all);
+}
+
+}  // namespace
+
+struct LayerListeners {
+  using Cover = LayerDisplay::Cover;
+  static Cover& Of(void* data) { return *static_cast<Cover*>(data); }
+
+  static void Geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                       std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {
+    // wlroots says 0, 0 here for every output: xdg-output tells the real place.
+    Cover& cover = Of(data);
+    if (!cover.xdg_output) cover.position = QPoint(x, y);
+  }
+  static void LogicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+    Of(data).position = QPoint(x, y);
+  }
+  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void XdgDone(void*, zxdg_output_v1*) {}
+  static void XdgName(void*, zxdg_output_v1*, const char*) {}
+  static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
+  static void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
+                   std::int32_t refresh_mhz) {
+    if (flags & WL_OUTPUT_MODE_CURRENT) Of(data).refresh_mhz = refresh_mhz;
+  }
+  static void Done(void*, wl_output*) {}
+  static void Scale(void*, wl_output*, std::int32_t) {}
+  static void Name(void*, wl_output*, const char*) {}
+  static void Description(void*, wl_output*, const char*) {}
+
+  static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
+                        std::uint32_t width, std::uint32_t height) {
+    Cover& cover = Of(data);
+    cover.display->Configure(cover, serial,
+                             QSize(static_cast<int>(width), static_cast<int>(height)));
+  }
+  // The output went away, or the compositor will not show the surface any more.
+  static void Closed(void* data, zwlr_layer_surface_v1*) {
+    Cover& cover = Of(data);
+    cover.display->DropSurface(cover);
+    cover.display->FollowPictureCover();
+  }
+
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+    auto* display = static_cast<LayerDisplay*>(data);
+    wl_callback_destroy(callback);
+    if (display->frame_ == callback) display->frame_ = nullptr;
+  }
+};
+
+namespace {
+
+constexpr wl_output_listener kOutputListener{&LayerListeners::Geometry, &LayerListeners::Mode,
+                                             &LayerListeners::Done,     &LayerListeners::Scale,
+                                             &LayerListeners::Name,     &LayerListeners::Description};
+constexpr zxdg_output_v1_listener kXdgOutputListener{
+    &LayerListeners::LogicalPosition, &LayerListeners::LogicalSize, &LayerListeners::XdgDone,
+    &LayerListeners::XdgName, &LayerListeners::XdgDescription};
+constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&LayerListeners::Configure,
+                                                               &LayerListeners::Closed};
+constexpr wl_callback_listener kFrameListener{&LayerListeners::FrameDone};
+
+}  // namespace
+
+LayerDisplay::LayerDisplay(WaylandConnection& connection, FormWindows& windows,
+                           std::function<bool()> cursor_hidden)
+    : connection_(connection),
+      windows_(windows),
+      cursor_hidden_(std::move(cursor_hidden)),
+      notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
+  for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
+  connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
+                                [this](std::uint32_t name) { RemoveGlobal(name); });
+  if (!compositor_ || !shm_ || !layer_shell_) {
+    throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor offers no layer shell");
+  }
+  // The outputs' positions and modes.
+  Roundtrip();
+  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
+    compositor_spoke_ = true;
+    DispatchUntil(std::chrono::steady_clock::now());
+  });
+}
+
+LayerDisplay::~LayerDisplay() {
+  connection_.SetGlobalListener(nullptr, nullptr);
+  if (frame_) wl_callback_destroy(frame_);
+  for (auto& cover : covers_) {
+    DropSurface(*cover);
+    ReleaseOutput(*cover);
+  }
+  seats_.clear();
+  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
+  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  wl_display_flush(connection_.Display());
+}
+
+void LayerDisplay::AddGlobal(const WaylandGlobal& global) {
+  const std::string& name = global.interface;
+  if (name == "wl_compositor") {
+    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
+    damage_in_buffer_ = global.version >= 4;
+  } else if (name == "wl_shm") {
+    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, 1));
+  } else if (name == "zwlr_layer_shell_v1") {
+    layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
+        connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
+  } else if (name == "zxdg_output_manager_v1") {
+    xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
+        connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
+    for (auto& cover : covers_) FollowPosition(*cover);
+  } else if (name == "wl_output") {
+    AddOutput(global);
+  } else if (name == "wl_seat") {
+    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, 5));
+    SeatEvents events;
+    events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
+                                    wl_surface* surface, QPointF position) {
+      if (cursor_hidden_ && cursor_hidden_()) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+      PointerAt(surface, position);
+    };
+    events.pointer_moved = [this](wl_surface* surface, QPointF position) {
+      PointerAt(surface, position);
+    };
+    events.button_released = [this] {
+      PostToForm(new QMouseEvent(QEvent::MouseButtonRelease, QPointF(), QPointF(),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    events.character_typed = [this](char32_t character) {
+      PostToForm(new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                               QString::fromUcs4(&character, 1)));
+    };
+    seats_.push_back(std::make_unique<SeatInput>(seat, std::move(events)));
+  }
+}
+
+void LayerDisplay::AddOutput(const WaylandGlobal& global) {
+  auto cover = std::make_unique<Cover>();
+  cover->display = this;
+  cover->name = global.name;
+  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, 3));
+  wl_output_add_listener(cover->output, &kOutputListener, cover.get());
+  FollowPosition(*cover);
+  covers_.push_back(std::move(cover));
+  // An output plugged in while the saver runs is covered at once.
+  if (mode_set_) MakeSurface(*covers_.back());
+}
+
+void LayerDisplay::FollowPosition(Cover& cover) {
+  if (!xdg_outputs_ || cover.xdg_output) return;
+  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, cover.output);
+  zxdg_output_v1_add_listener(cover.xdg_output, &kXdgOutputListener, &cover);
+}
+
+void LayerDisplay::ReleaseOutput(Cover& cover) {
+  if (cover.xdg_output) zxdg_output_v1_destroy(cover.xdg_output);
+  cover.xdg_output = nullptr;
+  if (wl_output_get_version(cover.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(cover.output);
+  } else {
+    wl_output_destroy(cover.output);
+  }
+  cover.output = nullptr;
+}
+
+void LayerDisplay::RemoveGlobal(std::uint32_t name) {
+  const auto found = std::find_if(covers_.begin(), covers_.end(),
+                                  [name](const auto& cover) { return cover->name == name; });
+  if (found == covers_.end()) return;
+  DropSurface(**found);
+  ReleaseOutput(**found);
+  covers_.erase(found);
+  FollowPictureCover();
+}
+
+void LayerDisplay::SetExclusiveWindow(WindowHandle window) {
+  FormWidget* widget = nullptr;
+  if (window != 0) {
+    widget = windows_.Find(window);
+    if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
+  }
+  if (exclusive_ && exclusive_ != widget) RestoreMode();
+  exclusive_ = widget;
+}
+
+void LayerDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+  if (!exclusive_) throw PlatformError(dderr::kNoExclusiveMode, "Display not held");
+  if (bpp != 16 || width <= 0 || height <= 0) {
+    throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
+  }
+  picture_ = QImage(width, height, QImage::Format_RGB32);
+  picture_.fill(Qt::black);
+  mode_set_ = true;
+  for (auto& cover : covers_) MakeSurface(*cover);
+  // Every cover is configured and shown before the first text is drawn.
+  Roundtrip();
+  Roundtrip();
+  ThrowIfLost();
+}
+
+void LayerDisplay::RestoreMode() {
+  if (!mode_set_) return;
+  mode_set_ = false;
+  for (auto& cover : covers_) DropSurface(*cover);
+  picture_cover_ = nullptr;
+  if (frame_) wl_callback_destroy(frame_);
+  frame_ = nullptr;
+  Roundtrip();
+}
+
+void LayerDisplay::MakeSurface(Cover& cover) {
+  if (cover.surface) return;
+  cover.surface = wl_compositor_create_surface(compositor_);
+  cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
+                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                      "vortamis");
+  zwlr_layer_surface_v1_add_listener(cover.layer, &kLayerSurfaceListener, &cover);
+  zwlr_layer_surface_v1_set_anchor(cover.layer, kAllEdges);
+  // Over panels too: no other surface's exclusive zone moves it.
+  zwlr_layer_surface_v1_set_exclusive_zone(cover.layer, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      cover.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  wl_surface_commit(cover.surface);
+}
+
+void LayerDisplay::DropSurface(Cover& cover) {
+  if (&cover == picture_cover_) picture_cover_ = nullptr;
+  if (cover.layer) zwlr_layer_surface_v1_destroy(cover.layer);
+  if (cover.surface) wl_surface_destroy(cover.surface);
+  cover.layer = nullptr;
+  cover.surface = nullptr;
+  cover.size = QSize();
+  cover.shows_picture = false;
+  cover.black.reset();
+  cover.scene.clear();
+}
+
+void LayerDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
+  zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
+  if (size == cover.size && !size.isEmpty()) {
+    wl_surface_commit(cover.surface);
+    return;
+  }
+  cover.size = size;
+  cover.black.reset();
+  cover.scene.clear();
+  cover.shows_picture = false;
+  FollowPictureCover();
+  if (&cover != picture_cover_) ShowBlack(cover);
+}
+
+LayerDisplay::Cover* LayerDisplay::ChoosePictureCover() {
+  Cover* first = nullptr;
+  for (auto& cover : covers_) {
+    if (!cover->surface || cover->size.isEmpty()) continue;
+    if (cover->position == QPoint(0, 0)) return cover.get();
+    if (!first) first = cover.get();
+  }
+  return first;
+}
+
+void LayerDisplay::FollowPictureCover() {
+  if (!mode_set_) return;
+  Cover* chosen = ChoosePictureCover();
+  if (chosen == picture_cover_ && (!chosen || chosen->shows_picture)) return;
+  if (picture_cover_ && picture_cover_ != chosen) ShowBlack(*picture_cover_);
+  picture_cover_ = chosen;
+  if (chosen) ShowPicture(*chosen, {picture_.rect()});
+}
+
+void LayerDisplay::ShowBlack(Cover& cover) {
+  if (!cover.surface || cover.size.isEmpty()) return;
+  cover.shows_picture = false;
+  cover.scene.clear();
+  // Never drawn into: its memory stays the kernel's zero pages.
+  if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*shm_, cover.size);
+  wl_surface_attach(cover.surface, cover.black->Buffer(), 0, 0);
+  Damage(cover.surface, QRect(QPoint(0, 0), cover.size));
+  wl_surface_commit(cover.surface);
+}
+
+void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
+  if (!cover.shows_picture) {
+    // From black: the whole picture.
+    cover.shows_picture = true;
+    cover.black.reset();
+  }
+  SceneBuffer* free = nullptr;
+  for (SceneBuffer& scene : cover.scene) {
+    if (!scene.buffer->Busy()) {
+      free = &scene;
+      break;
+    }
+  }
+  if (!free && cover.scene.size() < kMostSceneBuffers) {
+    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*shm_, cover.size),
+                                      {picture_.rect()}});
+    free = &cover.scene.back();
+  }
+  for (SceneBuffer& scene : cover.scene) {
+    if (&scene == free) continue;
+    for (const QRect& part : parts) AddLacking(scene.lacking, part);
+  }
+  if (!free) return;  // every buffer still shown: the parts wait for the next present
+  for (const QRect& part : parts) AddLacking(free->lacking, part);
+  const PictureFit fit(picture_.size(), cover.size);
+  const QRect target = fit.Target();
+  ShmBuffer& buffer = *free->buffer;
+  for (const QRect& part : free->lacking) {
+    const QRect window = fit.PictureToWindow(part).intersected(target);
+    if (window.isEmpty()) continue;
+    QRgb* first = buffer.Pixels() + window.top() * cover.size.width() + window.left();
+    scaler_.ScaleInto(picture_, target.size(), window.translated(-target.topLeft()), first,
+                      buffer.PitchBytes());
+    Damage(cover.surface, window);
+  }
+  free->lacking.clear();
+  wl_surface_attach(cover.surface, buffer.Buffer(), 0, 0);
+  buffer.MarkBusy();
+  if (!frame_) {
+    frame_ = wl_surface_frame(cover.surface);
+    wl_callback_add_listener(frame_, &kFrameListener, this);
+  }
+  wl_surface_commit(cover.surface);
+}
+
+void LayerDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
+  if (picture_.size() != QSize(frame.width, frame.height)) return;
+  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  std::vector<QRect> parts;
+  parts.reserve(changed.size());
+  for (const RECT& rect : changed) {
+    converter_.Copy(frame, picture_, rect);
+    parts.push_back(RectOf(rect));
+  }
+  if (!mode_set_) return;
+  if (picture_cover_ && picture_cover_->shows_picture) ShowPicture(*picture_cover_, parts);
+  Flush();
+  ThrowIfLost();
+}
+
+void LayerDisplay::Damage(wl_surface* surface, const QRect& rect) {
+  // The buffers are drawn at scale 1, so both kinds of damage take the same numbers.
+  if (damage_in_buffer_) {
+    wl_surface_damage_buffer(surface, rect.x(), rect.y(), rect.width(), rect.height());
+  } else {
+    wl_surface_damage(surface, rect.x(), rect.y(), rect.width(), rect.height());
+  }
+}
+
+LayerDisplay::Cover* LayerDisplay::CoverOf(wl_surface* surface) {
+  for (auto& cover : covers_) {
+    if (cover->surface == surface && surface) return cover.get();
+  }
+  return nullptr;
+}
+
+void LayerDisplay::PointerAt(wl_surface* surface, QPointF position) {
+  const Cover* cover = CoverOf(surface);
+  if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
+  // Placed where it is relative to the picture's output: off it, so beyond its edges.
+  const QPointF on_picture_output = position + QPointF(cover->position - picture_cover_->position);
+  const QPointF picture_px =
+      PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
+  PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier));
+}
+
+void LayerDisplay::PostToForm(QEvent* event) {
+  if (!exclusive_ || !mode_set_) {
+    delete event;
+    return;
+  }
+  input_posted_ = true;
+  QCoreApplication::postEvent(exclusive_, event);
+}
+
+void LayerDisplay::Flush() {
+  if (wl_display_flush(connection_.Display()) < 0 && errno != EAGAIN) {
+    lost_ = true;
+    notifier_.setEnabled(false);
+  }
+}
+
+bool LayerDisplay::DispatchUntil(std::chrono::steady_clock::time_point wake) {
+  if (lost_) return false;
+  wl_display* display = connection_.Display();
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) break;
+  }
+  wl_display_flush(display);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+  pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+  const int timeout_ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+  if (poll(&ready, 1, timeout_ms) > 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  const int dispatched = wl_display_dispatch_pending(display);
+  if (dispatched < 0 || wl_display_get_error(display) != 0) {
+    // The compositor is gone (or ended the connection): nothing more will come.
+    lost_ = true;
+    notifier_.setEnabled(false);
+    return false;
+  }
+  return dispatched > 0;
+}
+
+void LayerDisplay::Roundtrip() {
+  if (lost_) return;
+  if (wl_display_roundtrip(connection_.Display()) < 0) {
+    lost_ = true;
+    notifier_.setEnabled(false);
+  }
+}
+
+void LayerDisplay::ThrowIfLost() const {
+  if (lost_) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
+}
+
+std::chrono::nanoseconds LayerDisplay::RefreshPeriod() const {
+  double hz = 0;
+  if (picture_cover_ && picture_cover_->refresh_mhz > 0) hz = picture_cover_->refresh_mhz / 1000.0;
+  if (!(hz > 1.0)) hz = kDefaultRefreshHz;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
+}
+
+void LayerDisplay::WaitForRefresh() {
+  ThrowIfLost();
+  const auto period = RefreshPeriod();
+  if (frame_) {
+    // The compositor tells when the last picture reached the screen: the next may go then.
+    // One that does not answer (its output off) is not waited for beyond two refreshes.
+    const auto give_up = std::chrono::steady_clock::now() + 2 * period;
+    while (frame_ && std::chrono::steady_clock::now() < give_up) DispatchUntil(give_up);
+    if (!frame_) {
+      pace_.RefreshedNow();
+      return;
+    }
+  }
+  pace_.SleepToNext(period);
+}
+
+void LayerDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+  ThrowIfLost();
+  const auto period = RefreshPeriod();
+  const std::optional<RefreshPace::Clock::time_point> wake = pace_.WakeAfter(still_for, period);
+  if (!wake) return;
+  pace_.Slept(*wake, WaitForEventUntil(*wake), period);
+}
+
+bool LayerDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+  using std::chrono::milliseconds;
+  const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  if (!wake_timer_) {
+    wake_timer_ = std::make_unique<QTimer>();
+    wake_timer_->setSingleShot(true);
+    wake_timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake_timer_.get(), &QTimer::timeout, [this] { woken_by_timer_ = true; });
+  }
+  // What was read already is handled now: the event loop wakes only for what comes next.
+  wl_display_dispatch_pending(connection_.Display());
+  Flush();
+  woken_by_timer_ = false;
+  input_posted_ = false;
+  wake_timer_->start(static_cast<int>(left.count()));
+  for (;;) {
+    compositor_spoke_ = false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A frame shown or a buffer given back changes nothing the scene waits for.
+    if (woken_by_timer_ || input_posted_ || !compositor_spoke_ || lost_) break;
+  }
+  wake_timer_->stop();
+  ThrowIfLost();
+  return !woken_by_timer_;
+}
+
+RECT LayerDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                            const std::string& text, std::int32_t color) {
+  return text_.DrawText(target, x, y, text, color);
+}
+
+}  // namespace vortamis

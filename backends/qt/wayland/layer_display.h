@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "display/picture_scaler.h"
+#include "display/pixel_image.h"
+#include "display/qt_text.h"
+#include "display/refresh_pace.h"
+#include "forms/form_widget.h"
+#include "forms/form_windows.h"
+#include "platform/directx/software/display.h"
+#include "wayland/seat_input.h"
+#include "wayland/shm_buffer.h"
+#include "wayland/wayland_connection.h"
+
+struct wl_callback;
+struct wl_compositor;
+struct wl_output;
+struct wl_pointer;
+struct wl_shm;
+struct wl_surface;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+
+namespace vortamis {
+
+// The display as overlay layer surfaces of our own, one over every output, each anchored to
+// all its edges with the keyboard to itself. The picture goes to one output, scaled nearest
+// pixel by pixel with its aspect kept between black bars, the others are black. The scaling
+// is ours, not the compositor's (wp_viewporter): the pixels are those of X then, and
+// wlroots' software renderer leaves the last row of a stretched surface uncovered. The forms
+// stay Qt's, on a platform that shows nothing: what the surfaces receive is handed to the
+// exclusive form as the events its window would have had.
+class LayerDisplay : public SoftwareDisplay {
+ public:
+  // `connection` offers zwlr_layer_shell_v1; `cursor_hidden` tells whether the pointer is
+  // to be hidden over the surfaces.
+  LayerDisplay(WaylandConnection& connection, FormWindows& windows,
+               std::function<bool()> cursor_hidden);
+  ~LayerDisplay() override;
+  LayerDisplay(const LayerDisplay&) = delete;
+  LayerDisplay& operator=(const LayerDisplay&) = delete;
+
+  void SetExclusiveWindow(WindowHandle window) override;
+  void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
+  void RestoreMode() override;
+  PixelFormat Format() const override { return kRgb565; }
+  void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
+  void WaitForRefresh() override;
+  void SleepWhileStill(std::chrono::milliseconds still_for) override;
+  RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                const std::string& text, std::int32_t color) override;
+
+ private:
+  friend struct LayerListeners;
+  // A buffer of the picture's output and the picture's parts it does not show yet.
+  struct SceneBuffer {
+    std::unique_ptr<ShmBuffer> buffer;
+    std::vector<QRect> lacking;
+  };
+  // One output, and the surface that covers it while the mode is set.
+  struct Cover {
+    LayerDisplay* display = nullptr;
+    std::uint32_t name = 0;
+    wl_output* output = nullptr;
+    zxdg_output_v1* xdg_output = nullptr;
+    QPoint position;  // in the desktop, where the compositor tells
+    std::int32_t refresh_mhz = 0;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    QSize size;  // as configured; empty until then
+    bool shows_picture = false;
+    std::unique_ptr<ShmBuffer> black;
+    std::vector<SceneBuffer> scene;
+  };
+
+  void AddGlobal(const WaylandGlobal& global);
+  void RemoveGlobal(std::uint32_t name);
+  void AddOutput(const WaylandGlobal& global);
+  void FollowPosition(Cover& cover);
+  void ReleaseOutput(Cover& cover);
+  void MakeSurface(Cover& cover);
+  void DropSurface(Cover& cover);
+  void Configure(Cover& cover, std::uint32_t serial, QSize size);
+  // The cover that shows the picture: the output at the desktop's origin, else the first.
+  Cover* ChoosePictureCover();
+  void FollowPictureCover();
+  void ShowBlack(Cover& cover);
+  // Draws these parts of the picture into a free buffer of the cover and commits it.
+  void ShowPicture(Cover& cover, const std::vector<QRect>& parts);
+  Cover* CoverOf(wl_surface* surface);
+  // Sends what is queued; reads and handles what the compositor sent, waiting for it
+  // until `wake` at most.
+  void Flush();
+  void Roundtrip();
+  bool DispatchUntil(std::chrono::steady_clock::time_point wake);
+  // Raises once the connection to the compositor is gone: the run cannot go on.
+  void ThrowIfLost() const;
+  std::chrono::nanoseconds RefreshPeriod() const;
+  bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
+  void Damage(wl_surface* surface, const QRect& rect);
+  void PointerAt(wl_surface* surface, QPointF position);
+  void PostToForm(QEvent* event);
+
+  WaylandConnection& connection_;
+  FormWindows& windows_;
+  std::function<bool()> cursor_hidden_;
+  wl_compositor* compositor_ = nullptr;
+  bool damage_in_buffer_ = false;  // wl_surface.damage_buffer, from version 4 on
+  wl_shm* shm_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  zxdg_output_manager_v1* xdg_outputs_ = nullptr;
+  std::vector<std::unique_ptr<SeatInput>> seats_;
+  std::vector<std::unique_ptr<Cover>> covers_;
+  QSocketNotifier notifier_;
+  bool lost_ = false;
+
+  QPointer<FormWidget> exclusive_;
+  bool mode_set_ = false;
+  QImage picture_;
+  Rgb32Converter converter_{kRgb565};
+  PictureScaler scaler_;
+  QtTextEngine text_;
+  Cover* picture_cover_ = nullptr;
+  wl_callback* frame_ = nullptr;
+  std::unique_ptr<QTimer> wake_timer_;
+  bool woken_by_timer_ = false;
+  // Since the last sleep began: the compositor sent something, input went to the form.
+  bool compositor_spoke_ = false;
+  bool input_posted_ = false;
+  RefreshPace pace_;
+};
+
+}  // namespace vortamis
