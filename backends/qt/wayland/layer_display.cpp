@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,6 +38,45 @@ void AddLacking(std::vector<QRect>& lacking, const QRect& part) {
   for (const QRect& rect : lacking) all |= rect;
   lacking.assign(1, all);
 }
+
+// Tells when a widget comes onto the exclusive window (the password prompt), shows, hides,
+// or may have been painted anew.
+class PromptWatch : public QObject {
+ public:
+  PromptWatch(QWidget& window, std::function<void(QWidget*)> on_widget, std::function<void()> on_change)
+      : window_(&window), on_widget_(std::move(on_widget)), on_change_(std::move(on_change)) {
+    window.installEventFilter(this);
+  }
+  ~PromptWatch() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ChildAdded:
+        if (watched == window_) {
+          QObject* child = static_cast<QChildEvent*>(event)->child();
+          if (child->isWidgetType()) {
+            child->installEventFilter(this);
+            on_widget_(static_cast<QWidget*>(child));
+          }
+        }
+        break;
+      case QEvent::UpdateRequest:
+      case QEvent::Show:
+      case QEvent::Hide:
+        on_change_();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void(QWidget*)> on_widget_;
+  std::function<void()> on_change_;
+};
 
 }  // namespace
 
@@ -114,6 +154,10 @@ LayerDisplay::LayerDisplay(WaylandConnection& connection, FormWindows& windows,
   }
   // The outputs' positions and modes.
   Roundtrip();
+  // The prompt is drawn once Qt has handled what changed it.
+  prompt_due_.setSingleShot(true);
+  prompt_due_.setInterval(0);
+  QObject::connect(&prompt_due_, &QTimer::timeout, [this] { FollowPrompt(); });
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
     compositor_spoke_ = true;
     DispatchUntil(std::chrono::steady_clock::now());
@@ -166,9 +210,9 @@ void LayerDisplay::AddGlobal(const WaylandGlobal& global) {
       PostToForm(new QMouseEvent(QEvent::MouseButtonRelease, QPointF(), QPointF(),
                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
-    events.character_typed = [this](char32_t character) {
-      PostToForm(new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                               QString::fromUcs4(&character, 1)));
+    events.key_pressed = [this](int qt_key, char32_t character) {
+      const QString text = character != 0 ? QString::fromUcs4(&character, 1) : QString();
+      PostToForm(new QKeyEvent(QEvent::KeyPress, qt_key, Qt::NoModifier, text));
     };
     seats_.push_back(std::make_unique<SeatInput>(seat, std::move(events)));
   }
@@ -220,7 +264,13 @@ void LayerDisplay::SetExclusiveWindow(WindowHandle window) {
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
   if (exclusive_ && exclusive_ != widget) RestoreMode();
+  if (exclusive_ != widget) prompt_watch_.reset();
   exclusive_ = widget;
+  if (exclusive_ && !prompt_watch_) {
+    prompt_watch_ = std::make_unique<PromptWatch>(
+        *exclusive_, [this](QWidget* child) { prompt_ = child; },
+        [this] { prompt_due_.start(); });
+  }
 }
 
 void LayerDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
@@ -320,8 +370,19 @@ void LayerDisplay::ShowBlack(Cover& cover) {
 }
 
 void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
+  const PictureFit fit(picture_.size(), cover.size);
+  std::vector<QRect> window_parts;
+  window_parts.reserve(parts.size());
+  for (const QRect& part : parts) {
+    const QRect window = fit.PictureToWindow(part).intersected(fit.Target());
+    if (!window.isEmpty()) window_parts.push_back(window);
+  }
+  ShowWindowParts(cover, window_parts);
+}
+
+void LayerDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& parts) {
   if (!cover.shows_picture) {
-    // From black: the whole picture.
+    // From black: the whole of it.
     cover.shows_picture = true;
     cover.black.reset();
   }
@@ -332,9 +393,9 @@ void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
       break;
     }
   }
+  const QRect whole(QPoint(0, 0), cover.size);
   if (!free && cover.scene.size() < kMostSceneBuffers) {
-    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*shm_, cover.size),
-                                      {picture_.rect()}});
+    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*shm_, cover.size), {whole}});
     free = &cover.scene.back();
   }
   for (SceneBuffer& scene : cover.scene) {
@@ -343,25 +404,63 @@ void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
   }
   if (!free) return;  // every buffer still shown: the parts wait for the next present
   for (const QRect& part : parts) AddLacking(free->lacking, part);
-  const PictureFit fit(picture_.size(), cover.size);
-  const QRect target = fit.Target();
-  ShmBuffer& buffer = *free->buffer;
   for (const QRect& part : free->lacking) {
-    const QRect window = fit.PictureToWindow(part).intersected(target);
+    const QRect window = part.intersected(whole);
     if (window.isEmpty()) continue;
-    QRgb* first = buffer.Pixels() + window.top() * cover.size.width() + window.left();
-    scaler_.ScaleInto(picture_, target.size(), window.translated(-target.topLeft()), first,
-                      buffer.PitchBytes());
+    DrawWindowPart(cover, *free->buffer, window);
     Damage(cover.surface, window);
   }
   free->lacking.clear();
-  wl_surface_attach(cover.surface, buffer.Buffer(), 0, 0);
-  buffer.MarkBusy();
+  wl_surface_attach(cover.surface, free->buffer->Buffer(), 0, 0);
+  free->buffer->MarkBusy();
   if (!frame_) {
     frame_ = wl_surface_frame(cover.surface);
     wl_callback_add_listener(frame_, &kFrameListener, this);
   }
   wl_surface_commit(cover.surface);
+}
+
+void LayerDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window) {
+  const PictureFit fit(picture_.size(), cover.size);
+  const QRect target = fit.Target();
+  const auto pitch = buffer.PitchBytes();
+  const auto row_of = [&](int x, int y) { return buffer.Pixels() + y * cover.size.width() + x; };
+  if (!target.contains(window)) {
+    for (int y = window.top(); y <= window.bottom(); ++y) {
+      std::fill_n(row_of(window.left(), y), window.width(), QRgb{0});
+    }
+  }
+  const QRect scaled = window.intersected(target);
+  if (!scaled.isEmpty()) {
+    scaler_.ScaleInto(picture_, target.size(), scaled.translated(-target.topLeft()),
+                      row_of(scaled.left(), scaled.top()), pitch);
+  }
+  // The password prompt lies over the picture.
+  const QRect over = window.intersected(prompt_rect_);
+  if (over.isEmpty() || prompt_image_.isNull()) return;
+  for (int y = over.top(); y <= over.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(prompt_image_.constScanLine(y - prompt_rect_.top())) +
+                       (over.left() - prompt_rect_.left());
+    std::copy_n(from, over.width(), row_of(over.left(), y));
+  }
+}
+
+void LayerDisplay::FollowPrompt() {
+  if (!picture_cover_ || !picture_cover_->shows_picture) return;
+  const QRect before = prompt_rect_;
+  if (prompt_ && prompt_->isVisible()) {
+    prompt_image_ = prompt_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize size = prompt_image_.size().boundedTo(picture_cover_->size);
+    prompt_rect_ = QRect(QPoint((picture_cover_->size.width() - size.width()) / 2,
+                                (picture_cover_->size.height() - size.height()) / 2),
+                         size);
+  } else {
+    prompt_image_ = QImage();
+    prompt_rect_ = QRect();
+  }
+  if (before.isEmpty() && prompt_rect_.isEmpty()) return;
+  ShowWindowParts(*picture_cover_, {before | prompt_rect_});
+  Flush();
 }
 
 void LayerDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
@@ -412,7 +511,12 @@ void LayerDisplay::PostToForm(QEvent* event) {
     return;
   }
   input_posted_ = true;
-  QCoreApplication::postEvent(exclusive_, event);
+  // Keys go where the form's focus is: the password prompt's field while it is open.
+  QWidget* target = exclusive_;
+  if (event->type() == QEvent::KeyPress) {
+    if (QWidget* focus = exclusive_->focusWidget(); focus && focus->isVisible()) target = focus;
+  }
+  QCoreApplication::postEvent(target, event);
 }
 
 void LayerDisplay::Flush() {

@@ -99,6 +99,11 @@ class LayerDisplay : public SoftwareDisplay {
   void ShowBlack(Cover& cover);
   // Draws these parts of the picture into a free buffer of the cover and commits it.
   void ShowPicture(Cover& cover, const std::vector<QRect>& parts);
+  // The same for parts in the output's pixels: the scaled picture, its bars and the prompt.
+  void ShowWindowParts(Cover& cover, const std::vector<QRect>& parts);
+  void DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window);
+  // The password prompt, drawn over the picture's middle while it shows.
+  void FollowPrompt();
   Cover* CoverOf(wl_surface* surface);
   // Sends what is queued; reads and handles what the compositor sent, waiting for it
   // until `wake` at most.
@@ -133,6 +138,11 @@ class LayerDisplay : public SoftwareDisplay {
   PictureScaler scaler_;
   QtTextEngine text_;
   Cover* picture_cover_ = nullptr;
+  std::unique_ptr<QObject> prompt_watch_;
+  QPointer<QWidget> prompt_;
+  QTimer prompt_due_;
+  QImage prompt_image_;
+  QRect prompt_rect_;
   wl_callback* frame_ = nullptr;
   std::unique_ptr<QTimer> wake_timer_;
   bool woken_by_timer_ = false;

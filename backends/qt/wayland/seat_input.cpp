@@ -5,6 +5,8 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <Qt>
+
 namespace vortamis {
 namespace {
 
@@ -12,6 +14,23 @@ namespace {
 constexpr std::uint32_t kXkbKeycodeOffset = 8;
 
 QPointF PointOf(wl_fixed_t x, wl_fixed_t y) { return {wl_fixed_to_double(x), wl_fixed_to_double(y)}; }
+
+// The keys that move or end the text of the password prompt's field.
+int QtKeyOf(xkb_keysym_t symbol) {
+  switch (symbol) {
+    case XKB_KEY_Return: return Qt::Key_Return;
+    case XKB_KEY_KP_Enter: return Qt::Key_Enter;
+    case XKB_KEY_Escape: return Qt::Key_Escape;
+    case XKB_KEY_BackSpace: return Qt::Key_Backspace;
+    case XKB_KEY_Delete: return Qt::Key_Delete;
+    case XKB_KEY_Tab: return Qt::Key_Tab;
+    case XKB_KEY_Left: return Qt::Key_Left;
+    case XKB_KEY_Right: return Qt::Key_Right;
+    case XKB_KEY_Home: return Qt::Key_Home;
+    case XKB_KEY_End: return Qt::Key_End;
+    default: return Qt::Key_unknown;
+  }
+}
 
 }  // namespace
 
@@ -142,9 +161,10 @@ void SeatInput::ReleaseKeymap() {
 }
 
 void SeatInput::KeyPressed(std::uint32_t key) {
-  if (!state_ || !events_.character_typed) return;
-  const char32_t character = xkb_state_key_get_utf32(state_, key + kXkbKeycodeOffset);
-  if (character != 0) events_.character_typed(character);
+  if (!state_ || !events_.key_pressed) return;
+  const xkb_keycode_t code = key + kXkbKeycodeOffset;
+  events_.key_pressed(QtKeyOf(xkb_state_key_get_one_sym(state_, code)),
+                      xkb_state_key_get_utf32(state_, code));
 }
 
 }  // namespace vortamis

@@ -20,8 +20,9 @@ struct SeatEvents {
   std::function<void(wl_pointer*, std::uint32_t serial, wl_surface*, QPointF)> pointer_entered;
   std::function<void(wl_surface*, QPointF)> pointer_moved;
   std::function<void()> button_released;
-  // A key was pressed that gives a character in the keyboard's map.
-  std::function<void(char32_t)> character_typed;
+  // A key was pressed: the toolkit's code for the keys a text field knows (else
+  // Qt::Key_unknown), and the character it gives in the keyboard's map (else 0).
+  std::function<void(int qt_key, char32_t character)> key_pressed;
 };
 
 // One wl_seat: its keyboard read through its keymap, its pointer.

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The protected saver on headless sway's layer shell: its overlay keeps the keyboard, a
+# program started over it gets no key, a workspace switch leaves it covering the screen,
+# and the password prompt drawn on it keeps it for a wrong password and ends it for the
+# right one.
+# Usage: layer_shell_lock.sh CASE VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER
+CASE=$1
+VORTAMIS=$(readlink -f "$2")
+VIRTUAL_INPUT=$(readlink -f "$3")
+SET_PASSWORD=$(readlink -f "$4")
+KEY_LISTENER=$(readlink -f "$5")
+source "$(dirname "$0")/wayland_session.sh"
+start_sway
+run_user "$SET_PASSWORD" "$work_dir/home/.config/vortamis" "s3cret"
+
+input() { run_user "$VIRTUAL_INPUT" "$@"; }
+ended() { ! kill -0 "$saver" 2>/dev/null; }
+# The prompt's panel has a colour of its own that the scene never draws.
+prompt_shown() {
+  shot HEADLESS-1 first.ppm &&
+    [ "$(convert "$work_dir/first.ppm" -fill black +opaque 'rgb(32,48,64)' -fill white \
+          -opaque 'rgb(32,48,64)' -format '%[fx:mean>0.02]' info:)" = 1 ]
+}
+scene_shown() { shot HEADLESS-1 first.ppm && [ "$(convert "$work_dir/first.ppm" -format '%[max]' info:)" != 0 ]; }
+# How many keys a program says it got.
+keys_of() { grep -c '^key ' "$work_dir/$1.log" || true; }
+
+if [ "$CASE" = program_over ]; then
+  # Without the saver, the listener does get the keys typed: the check below can fail.
+  start_user control "$KEY_LISTENER"
+  control=$last_pid
+  wait_until 10 grep -q '^mapped' "$work_dir/control.log" || fail "the listener did not start"
+  input type q
+  wait_until 5 [ "$(keys_of control)" -gt 0 ] || fail "the listener got no key without the saver"
+  kill "$control"
+fi
+
+start_user saver "$VORTAMIS" /s
+saver=$last_pid
+wait_until 20 scene_shown || fail "the saver shows nothing"
+
+case "$CASE" in
+  wrong_then_right)
+    input type a
+    wait_until 10 prompt_shown || fail "no password prompt"
+    input type wrong key enter
+    sleep 2
+    ! ended || fail "a wrong password ended the saver"
+    ! prompt_shown || fail "the prompt stayed after the wrong password"
+    input type a
+    wait_until 10 prompt_shown || fail "no second prompt"
+    input type s3cret key enter
+    wait_until 10 ended || fail "the right password did not end the saver"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" -eq 0 ] || fail "the saver ended with status $status"
+    ;;
+  escape)
+    input type a
+    wait_until 10 prompt_shown || fail "no password prompt"
+    input key escape
+    wait_until 5 eval '! prompt_shown' || fail "Escape did not close the prompt"
+    ! ended || fail "Escape at the prompt ended the saver"
+    ;;
+  program_over)
+    start_user listener "$KEY_LISTENER"
+    wait_until 10 grep -q '^mapped' "$work_dir/listener.log" || fail "the program over the saver did not start"
+    input type x
+    wait_until 10 prompt_shown || fail "the saver did not get the key"
+    [ "$(keys_of listener)" -eq 0 ] || fail "the program started over the saver got keys"
+    input type s3cret key enter
+    wait_until 10 ended || fail "the password typed did not reach the saver"
+    ;;
+  workspace)
+    swaymsg_user workspace 2 >/dev/null
+    sleep 0.5
+    scene_shown || fail "a workspace switch uncovered the first output"
+    shot HEADLESS-2 second.ppm && all_black second.ppm || fail "a workspace switch uncovered the second output"
+    ! ended || fail "a workspace switch ended the saver"
+    ;;
+  *)
+    fail "unknown case $CASE"
+    ;;
+esac
+echo "PASS"
