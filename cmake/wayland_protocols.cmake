@@ -21,3 +21,18 @@ function(vortamis_wayland_protocols target)
   endforeach()
   target_include_directories(${target} PUBLIC ${out})
 endfunction()
+
+# The same for a compositor: "NAME-server-protocol.h" and the interface code.
+function(vortamis_wayland_server_protocols target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_protocols)
+  foreach(xml ${ARGN})
+    get_filename_component(name ${xml} NAME_WE)
+    add_custom_command(OUTPUT ${out}/${name}-server-protocol.h ${out}/${name}-protocol.c
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+      COMMAND ${VORTAMIS_WAYLAND_SCANNER} server-header ${xml} ${out}/${name}-server-protocol.h
+      COMMAND ${VORTAMIS_WAYLAND_SCANNER} private-code ${xml} ${out}/${name}-protocol.c
+      DEPENDS ${xml} VERBATIM)
+    target_sources(${target} PRIVATE ${out}/${name}-server-protocol.h ${out}/${name}-protocol.c)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${out})
+endfunction()

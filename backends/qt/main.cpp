@@ -34,7 +34,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
     return 1;
   }
-  const bool native_wayland = wayland && wayland->kind == vortamis::WaylandRunKind::kLayerShell;
+  const bool native_wayland = wayland && wayland->Native();
   if (native_wayland && !wayland->first_instance) return 0;  // another saver holds the screen
   if (native_wayland) vortamis::WaylandSaver::KeepQtOffScreen();
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
@@ -56,7 +56,7 @@ int Main(int argc, char** argv) {
   }
   std::unique_ptr<vortamis::WaylandSaver> wayland_saver;
   if (native_wayland) {
-    wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland->connection, runtime);
+    wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland, runtime);
   }
   auto program = std::make_unique<vortamis::Program>(runtime);
   const int exit_code = program->Run([&runtime] { runtime.Exec(); });

@@ -104,7 +104,9 @@ std::int32_t QtOs::PwdChangePasswordA(const std::string&, WindowHandle, std::uin
 }
 
 std::int32_t QtOs::VerifyScreenSavePwd(WindowHandle window) {
-  return VerifyPassword(password_store_, windows_.Find(window)) ? 1 : 0;
+  const bool accepted = VerifyPassword(password_store_, windows_.Find(window));
+  if (accepted && password_accepted_) password_accepted_();
+  return accepted ? 1 : 0;
 }
 
 }  // namespace vortamis

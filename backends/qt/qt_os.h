@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <set>
 
 #include "forms/form_widget.h"
@@ -59,6 +60,10 @@ class QtOs : public OsFunctions {
   void SetHackMode() { hack_mode_ = true; }
   // A Wayland compositor keeps the input with the saver's own surfaces: no X grab is taken.
   void SetInputHeldByCompositor() { input_held_by_compositor_ = true; }
+  // Told when the password prompt accepted the password (a session lock may then go).
+  void SetPasswordAcceptedListener(std::function<void()> listener) {
+    password_accepted_ = std::move(listener);
+  }
 
  private:
   FormWindows& windows_;
@@ -66,6 +71,7 @@ class QtOs : public OsFunctions {
   bool cursor_hidden_ = false;
   bool hack_mode_ = false;
   bool input_held_by_compositor_ = false;
+  std::function<void()> password_accepted_;
   // The saver window: the one made topmost; it takes the input while the saver runs.
   QPointer<FormWidget> topmost_;
   QPointer<FormWidget> grabbing_;

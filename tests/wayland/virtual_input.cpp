@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 
+#include "test_keys.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -42,21 +42,6 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   }
 }
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-
-// The evdev key and whether Shift goes with it, for the characters the tests type.
-bool KeyOf(char c, std::uint32_t& key, bool& shift) {
-  static const char* const kRows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static const std::uint32_t kFirst[] = {KEY_1, KEY_Q, KEY_A, KEY_Z};
-  shift = c >= 'A' && c <= 'Z';
-  const char lower = shift ? static_cast<char>(c - 'A' + 'a') : c;
-  for (int row = 0; row < 4; ++row) {
-    if (const char* at = std::strchr(kRows[row], lower); at && lower != '\0') {
-      key = kFirst[row] + static_cast<std::uint32_t>(at - kRows[row]);
-      return true;
-    }
-  }
-  return false;
-}
 
 std::uint32_t Now_ms() {
   using namespace std::chrono;
@@ -159,9 +144,6 @@ int main(int argc, char** argv) {
   wl_registry_add_listener(registry, &listener, &globals);
   wl_display_roundtrip(display);
   Devices devices(display, globals);
-  const std::map<std::string, std::uint32_t> named_keys{
-      {"enter", KEY_ENTER}, {"escape", KEY_ESC}, {"left", KEY_LEFT},
-      {"shift", KEY_LEFTSHIFT}, {"backspace", KEY_BACKSPACE}};
   std::uint32_t width = 2560;
   std::uint32_t height = 720;
   for (int i = 1; i < argc; ++i) {
@@ -173,11 +155,11 @@ int main(int argc, char** argv) {
       for (const char* c = argv[++i]; *c != '\0' && done; ++c) {
         std::uint32_t key = 0;
         bool shift = false;
-        done = KeyOf(*c, key, shift) && devices.Press(key, shift);
+        done = test_keys::KeyOf(*c, key, shift) && devices.Press(key, shift);
       }
     } else if (step == "key" && i + 1 < argc) {
-      const auto found = named_keys.find(argv[++i]);
-      done = found != named_keys.end() && devices.Press(found->second, false);
+      std::uint32_t key = 0;
+      done = test_keys::NamedKey(argv[++i], key) && devices.Press(key, false);
     } else if (step == "extent" && i + 2 < argc) {
       width = static_cast<std::uint32_t>(number(1));
       height = static_cast<std::uint32_t>(number(2));

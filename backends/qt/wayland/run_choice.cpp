@@ -3,6 +3,7 @@
 namespace vortamis {
 
 WaylandRunKind ChooseWaylandRun(const ScreenHoldOffer& offer, bool password_set) {
+  if (password_set && offer.session_lock) return WaylandRunKind::kSessionLock;
   if (offer.layer_shell) return WaylandRunKind::kLayerShell;
   return password_set ? WaylandRunKind::kRefuse : WaylandRunKind::kQtWindow;
 }

@@ -7,16 +7,16 @@ namespace vortamis {
 // What a compositor offers a program that must hold the screen.
 struct ScreenHoldOffer {
   bool layer_shell = false;   // zwlr_layer_shell_v1: overlay surfaces with the keyboard
-  bool session_lock = false;  // ext_session_lock_v1
+  bool session_lock = false;  // ext_session_lock_manager_v1: the session lock
 };
 
 enum class WaylandRunKind {
-  kLayerShell,  // our own overlay surface on every output
-  kQtWindow,    // Qt's own full-screen window: nothing better is offered, nothing to guard
-  kRefuse,      // a password is set, but nothing here can hold the screen
+  kSessionLock,  // a password is set: our own surfaces of the compositor's session lock
+  kLayerShell,   // our own overlay surface on every output
+  kQtWindow,     // Qt's own full-screen window: nothing better is offered, nothing to guard
+  kRefuse,       // a password is set, but nothing here can hold the screen
 };
 
-// A session lock without the layer shell is not used yet: no compositor at hand offers it.
 WaylandRunKind ChooseWaylandRun(const ScreenHoldOffer& offer, bool password_set);
 
 // Said when a protected run is refused, before anything shows.

@@ -10,11 +10,14 @@ void WaylandSaver::KeepQtOffScreen() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-WaylandSaver::WaylandSaver(WaylandConnection& connection, QtRuntime& runtime)
-    : display_(connection, runtime.Windows(),
-               [&runtime] { return runtime.Os().CursorHidden(); }) {
+WaylandSaver::WaylandSaver(WaylandStart& start, QtRuntime& runtime)
+    : display_(*start.connection,
+               start.kind == WaylandRunKind::kSessionLock ? ScreenHold::kSessionLock
+                                                          : ScreenHold::kLayerShell,
+               runtime.Windows(), [&runtime] { return runtime.Os().CursorHidden(); }) {
   runtime.UseDisplay(display_);
   runtime.Os().SetInputHeldByCompositor();
+  runtime.Os().SetPasswordAcceptedListener([this] { display_.AllowUnlock(); });
 }
 
 }  // namespace vortamis

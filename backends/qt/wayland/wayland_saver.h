@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qt_runtime.h"
-#include "wayland/layer_display.h"
-#include "wayland/wayland_connection.h"
+#include "wayland/wayland_display.h"
+#include "wayland/wayland_start.h"
 
 namespace vortamis {
 
@@ -12,11 +12,11 @@ class WaylandSaver {
  public:
   // Before the QApplication is made.
   static void KeepQtOffScreen();
-  // Both outlive the saver.
-  WaylandSaver(WaylandConnection& connection, QtRuntime& runtime);
+  // Both outlive the saver; `start` is a native one.
+  WaylandSaver(WaylandStart& start, QtRuntime& runtime);
 
  private:
-  LayerDisplay display_;
+  WaylandDisplay display_;
 };
 
 }  // namespace vortamis

@@ -13,6 +13,11 @@ namespace vortamis {
 
 // How a full-screen run goes on a Wayland session, decided before Qt starts.
 struct WaylandStart {
+  // The saver is a Wayland client of our own.
+  bool Native() const {
+    return kind == WaylandRunKind::kLayerShell || kind == WaylandRunKind::kSessionLock;
+  }
+
   WaylandRunKind kind = WaylandRunKind::kQtWindow;
   std::unique_ptr<WaylandConnection> connection;
   // "/S" on our own surfaces: held for the whole run; false when another saver holds it.

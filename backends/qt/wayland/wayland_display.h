@@ -30,27 +30,37 @@ struct wl_shm;
 struct wl_surface;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct ext_session_lock_manager_v1;
+struct ext_session_lock_surface_v1;
+struct ext_session_lock_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
 namespace vortamis {
 
-// The display as overlay layer surfaces of our own, one over every output, each anchored to
-// all its edges with the keyboard to itself. The picture goes to one output, scaled nearest
+// How our surfaces hold the screen.
+enum class ScreenHold {
+  kLayerShell,   // overlay layer surfaces, anchored to all edges, the keyboard to themselves
+  kSessionLock,  // the compositor's session lock: unlocked only once the password was right
+};
+
+// The display as Wayland surfaces of our own, one over every output: overlay layer
+// surfaces, each anchored to all its edges with the keyboard to itself, or the surfaces of
+// a session lock. The picture goes to one output, scaled nearest
 // pixel by pixel with its aspect kept between black bars, the others are black. The scaling
 // is ours, not the compositor's (wp_viewporter): the pixels are those of X then, and
 // wlroots' software renderer leaves the last row of a stretched surface uncovered. The forms
 // stay Qt's, on a platform that shows nothing: what the surfaces receive is handed to the
 // exclusive form as the events its window would have had.
-class LayerDisplay : public SoftwareDisplay {
+class WaylandDisplay : public SoftwareDisplay {
  public:
   // `connection` offers zwlr_layer_shell_v1; `cursor_hidden` tells whether the pointer is
   // to be hidden over the surfaces.
-  LayerDisplay(WaylandConnection& connection, FormWindows& windows,
-               std::function<bool()> cursor_hidden);
-  ~LayerDisplay() override;
-  LayerDisplay(const LayerDisplay&) = delete;
-  LayerDisplay& operator=(const LayerDisplay&) = delete;
+  WaylandDisplay(WaylandConnection& connection, ScreenHold hold, FormWindows& windows,
+                 std::function<bool()> cursor_hidden);
+  ~WaylandDisplay() override;
+  WaylandDisplay(const WaylandDisplay&) = delete;
+  WaylandDisplay& operator=(const WaylandDisplay&) = delete;
 
   void SetExclusiveWindow(WindowHandle window) override;
   void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
@@ -62,8 +72,11 @@ class LayerDisplay : public SoftwareDisplay {
   RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                 const std::string& text, std::int32_t color) override;
 
+  // The password was right: handing the display back unlocks the session.
+  void AllowUnlock() { unlock_allowed_ = true; }
+
  private:
-  friend struct LayerListeners;
+  friend struct DisplayListeners;
   // A buffer of the picture's output and the picture's parts it does not show yet.
   struct SceneBuffer {
     std::unique_ptr<ShmBuffer> buffer;
@@ -71,7 +84,7 @@ class LayerDisplay : public SoftwareDisplay {
   };
   // One output, and the surface that covers it while the mode is set.
   struct Cover {
-    LayerDisplay* display = nullptr;
+    WaylandDisplay* display = nullptr;
     std::uint32_t name = 0;
     wl_output* output = nullptr;
     zxdg_output_v1* xdg_output = nullptr;
@@ -79,6 +92,7 @@ class LayerDisplay : public SoftwareDisplay {
     std::int32_t refresh_mhz = 0;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    ext_session_lock_surface_v1* lock_surface = nullptr;
     QSize size;  // as configured; empty until then
     bool shows_picture = false;
     std::unique_ptr<ShmBuffer> black;
@@ -93,6 +107,11 @@ class LayerDisplay : public SoftwareDisplay {
   void MakeSurface(Cover& cover);
   void DropSurface(Cover& cover);
   void Configure(Cover& cover, std::uint32_t serial, QSize size);
+  // Locks the session; raises when another program holds the lock.
+  void Lock();
+  void Unlock();
+  // The scene shows once the screen is held: with a session lock, once it is locked.
+  bool SceneAllowed() const { return hold_ == ScreenHold::kLayerShell || locked_; }
   // The cover that shows the picture: the output at the desktop's origin, else the first.
   Cover* ChoosePictureCover();
   void FollowPictureCover();
@@ -119,6 +138,7 @@ class LayerDisplay : public SoftwareDisplay {
   void PostToForm(QEvent* event);
 
   WaylandConnection& connection_;
+  ScreenHold hold_;
   FormWindows& windows_;
   std::function<bool()> cursor_hidden_;
   wl_compositor* compositor_ = nullptr;
@@ -126,6 +146,11 @@ class LayerDisplay : public SoftwareDisplay {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* xdg_outputs_ = nullptr;
+  ext_session_lock_manager_v1* lock_manager_ = nullptr;
+  ext_session_lock_v1* lock_ = nullptr;
+  bool locked_ = false;
+  bool lock_finished_ = false;
+  bool unlock_allowed_ = false;
   std::vector<std::unique_ptr<SeatInput>> seats_;
   std::vector<std::unique_ptr<Cover>> covers_;
   QSocketNotifier notifier_;

@@ -1,4 +1,4 @@
-#include "wayland/layer_display.h"
+#include "wayland/wayland_display.h"
 
 #include <poll.h>
 #include <wayland-client.h>
@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 
 #include "display/picture_fit.h"
 #include "platform/error.h"
+#include "ext-session-lock-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -80,8 +82,8 @@ class PromptWatch : public QObject {
 
 }  // namespace
 
-struct LayerListeners {
-  using Cover = LayerDisplay::Cover;
+struct DisplayListeners {
+  using Cover = WaylandDisplay::Cover;
   static Cover& Of(void* data) { return *static_cast<Cover*>(data); }
 
   static void Geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
@@ -119,8 +121,22 @@ struct LayerListeners {
     cover.display->FollowPictureCover();
   }
 
+  static void LockConfigure(void* data, ext_session_lock_surface_v1*, std::uint32_t serial,
+                            std::uint32_t width, std::uint32_t height) {
+    Configure(data, nullptr, serial, width, height);
+  }
+  static void Locked(void* data, ext_session_lock_v1*) {
+    auto* display = static_cast<WaylandDisplay*>(data);
+    display->locked_ = true;
+    display->FollowPictureCover();
+  }
+  // Another program holds the lock, or the compositor ends ours its own way.
+  static void Finished(void* data, ext_session_lock_v1*) {
+    static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
+  }
+
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
-    auto* display = static_cast<LayerDisplay*>(data);
+    auto* display = static_cast<WaylandDisplay*>(data);
     wl_callback_destroy(callback);
     if (display->frame_ == callback) display->frame_ = nullptr;
   }
@@ -128,29 +144,35 @@ struct LayerListeners {
 
 namespace {
 
-constexpr wl_output_listener kOutputListener{&LayerListeners::Geometry, &LayerListeners::Mode,
-                                             &LayerListeners::Done,     &LayerListeners::Scale,
-                                             &LayerListeners::Name,     &LayerListeners::Description};
+constexpr wl_output_listener kOutputListener{&DisplayListeners::Geometry, &DisplayListeners::Mode,
+                                             &DisplayListeners::Done,     &DisplayListeners::Scale,
+                                             &DisplayListeners::Name,     &DisplayListeners::Description};
 constexpr zxdg_output_v1_listener kXdgOutputListener{
-    &LayerListeners::LogicalPosition, &LayerListeners::LogicalSize, &LayerListeners::XdgDone,
-    &LayerListeners::XdgName, &LayerListeners::XdgDescription};
-constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&LayerListeners::Configure,
-                                                               &LayerListeners::Closed};
-constexpr wl_callback_listener kFrameListener{&LayerListeners::FrameDone};
+    &DisplayListeners::LogicalPosition, &DisplayListeners::LogicalSize, &DisplayListeners::XdgDone,
+    &DisplayListeners::XdgName, &DisplayListeners::XdgDescription};
+constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&DisplayListeners::Configure,
+                                                               &DisplayListeners::Closed};
+constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
+    &DisplayListeners::LockConfigure};
+constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
+                                                     &DisplayListeners::Finished};
+constexpr wl_callback_listener kFrameListener{&DisplayListeners::FrameDone};
 
 }  // namespace
 
-LayerDisplay::LayerDisplay(WaylandConnection& connection, FormWindows& windows,
-                           std::function<bool()> cursor_hidden)
+WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
+                               FormWindows& windows, std::function<bool()> cursor_hidden)
     : connection_(connection),
+      hold_(hold),
       windows_(windows),
       cursor_hidden_(std::move(cursor_hidden)),
       notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
-  if (!compositor_ || !shm_ || !layer_shell_) {
-    throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor offers no layer shell");
+  const bool held = hold_ == ScreenHold::kLayerShell ? layer_shell_ != nullptr : lock_manager_ != nullptr;
+  if (!compositor_ || !shm_ || !held) {
+    throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
   // The outputs' positions and modes.
   Roundtrip();
@@ -164,7 +186,7 @@ LayerDisplay::LayerDisplay(WaylandConnection& connection, FormWindows& windows,
   });
 }
 
-LayerDisplay::~LayerDisplay() {
+WaylandDisplay::~WaylandDisplay() {
   connection_.SetGlobalListener(nullptr, nullptr);
   if (frame_) wl_callback_destroy(frame_);
   for (auto& cover : covers_) {
@@ -174,12 +196,13 @@ LayerDisplay::~LayerDisplay() {
   seats_.clear();
   if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
   if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   wl_display_flush(connection_.Display());
 }
 
-void LayerDisplay::AddGlobal(const WaylandGlobal& global) {
+void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   const std::string& name = global.interface;
   if (name == "wl_compositor") {
     compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
@@ -189,6 +212,9 @@ void LayerDisplay::AddGlobal(const WaylandGlobal& global) {
   } else if (name == "zwlr_layer_shell_v1") {
     layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
         connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
+  } else if (name == "ext_session_lock_manager_v1") {
+    lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
+        connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
   } else if (name == "zxdg_output_manager_v1") {
     xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
         connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
@@ -218,7 +244,7 @@ void LayerDisplay::AddGlobal(const WaylandGlobal& global) {
   }
 }
 
-void LayerDisplay::AddOutput(const WaylandGlobal& global) {
+void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
   auto cover = std::make_unique<Cover>();
   cover->display = this;
   cover->name = global.name;
@@ -230,13 +256,13 @@ void LayerDisplay::AddOutput(const WaylandGlobal& global) {
   if (mode_set_) MakeSurface(*covers_.back());
 }
 
-void LayerDisplay::FollowPosition(Cover& cover) {
+void WaylandDisplay::FollowPosition(Cover& cover) {
   if (!xdg_outputs_ || cover.xdg_output) return;
   cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, cover.output);
   zxdg_output_v1_add_listener(cover.xdg_output, &kXdgOutputListener, &cover);
 }
 
-void LayerDisplay::ReleaseOutput(Cover& cover) {
+void WaylandDisplay::ReleaseOutput(Cover& cover) {
   if (cover.xdg_output) zxdg_output_v1_destroy(cover.xdg_output);
   cover.xdg_output = nullptr;
   if (wl_output_get_version(cover.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
@@ -247,7 +273,7 @@ void LayerDisplay::ReleaseOutput(Cover& cover) {
   cover.output = nullptr;
 }
 
-void LayerDisplay::RemoveGlobal(std::uint32_t name) {
+void WaylandDisplay::RemoveGlobal(std::uint32_t name) {
   const auto found = std::find_if(covers_.begin(), covers_.end(),
                                   [name](const auto& cover) { return cover->name == name; });
   if (found == covers_.end()) return;
@@ -257,7 +283,7 @@ void LayerDisplay::RemoveGlobal(std::uint32_t name) {
   FollowPictureCover();
 }
 
-void LayerDisplay::SetExclusiveWindow(WindowHandle window) {
+void WaylandDisplay::SetExclusiveWindow(WindowHandle window) {
   FormWidget* widget = nullptr;
   if (window != 0) {
     widget = windows_.Find(window);
@@ -273,7 +299,7 @@ void LayerDisplay::SetExclusiveWindow(WindowHandle window) {
   }
 }
 
-void LayerDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
   if (!exclusive_) throw PlatformError(dderr::kNoExclusiveMode, "Display not held");
   if (bpp != 16 || width <= 0 || height <= 0) {
     throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
@@ -281,6 +307,10 @@ void LayerDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t
   picture_ = QImage(width, height, QImage::Format_RGB32);
   picture_.fill(Qt::black);
   mode_set_ = true;
+  if (hold_ == ScreenHold::kSessionLock) {
+    Lock();
+    return;
+  }
   for (auto& cover : covers_) MakeSurface(*cover);
   // Every cover is configured and shown before the first text is drawn.
   Roundtrip();
@@ -288,9 +318,52 @@ void LayerDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t
   ThrowIfLost();
 }
 
-void LayerDisplay::RestoreMode() {
+void WaylandDisplay::Lock() {
+  lock_ = ext_session_lock_manager_v1_lock(lock_manager_);
+  ext_session_lock_v1_add_listener(lock_, &kLockListener, this);
+  // The compositor locks once every output has a lock surface with a buffer: black ones
+  // until then, the scene only after.
+  for (auto& cover : covers_) MakeSurface(*cover);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!locked_ && !lock_finished_ && !lost_ && std::chrono::steady_clock::now() < give_up) {
+    DispatchUntil(give_up);
+  }
+  ThrowIfLost();
+  if (locked_) return;
+  std::fprintf(stderr, "vortamis: %s\n",
+               lock_finished_ ? "another program holds the session lock"
+                              : "the compositor did not lock the session");
+  for (auto& cover : covers_) DropSurface(*cover);
+  ext_session_lock_v1_destroy(lock_);
+  lock_ = nullptr;
+  mode_set_ = false;
+  Roundtrip();
+  throw PlatformError(dderr::kNoExclusiveMode, "The session could not be locked");
+}
+
+void WaylandDisplay::Unlock() {
+  if (!lock_) return;
+  if (locked_ && !unlock_allowed_ && !lock_finished_) {
+    // Ended without the password: the session stays locked, as the compositor keeps it
+    // for a locker that goes.
+    return;
+  }
+  if (locked_) {
+    ext_session_lock_v1_unlock_and_destroy(lock_);
+  } else {
+    ext_session_lock_v1_destroy(lock_);
+  }
+  lock_ = nullptr;
+  locked_ = false;
+  // The compositor must have seen the unlock before the surfaces go, and before the exit.
+  Roundtrip();
+}
+
+void WaylandDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
+  Unlock();
+  if (lock_) return;  // still locked: the surfaces stay until the process ends
   for (auto& cover : covers_) DropSurface(*cover);
   picture_cover_ = nullptr;
   if (frame_) wl_callback_destroy(frame_);
@@ -298,9 +371,16 @@ void LayerDisplay::RestoreMode() {
   Roundtrip();
 }
 
-void LayerDisplay::MakeSurface(Cover& cover) {
+void WaylandDisplay::MakeSurface(Cover& cover) {
   if (cover.surface) return;
   cover.surface = wl_compositor_create_surface(compositor_);
+  if (hold_ == ScreenHold::kSessionLock) {
+    if (!lock_) return;
+    // Configured at once; nothing is committed before the first configure is acknowledged.
+    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock_, cover.surface, cover.output);
+    ext_session_lock_surface_v1_add_listener(cover.lock_surface, &kLockSurfaceListener, &cover);
+    return;
+  }
   cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                       "vortamis");
@@ -313,11 +393,13 @@ void LayerDisplay::MakeSurface(Cover& cover) {
   wl_surface_commit(cover.surface);
 }
 
-void LayerDisplay::DropSurface(Cover& cover) {
+void WaylandDisplay::DropSurface(Cover& cover) {
   if (&cover == picture_cover_) picture_cover_ = nullptr;
   if (cover.layer) zwlr_layer_surface_v1_destroy(cover.layer);
+  if (cover.lock_surface) ext_session_lock_surface_v1_destroy(cover.lock_surface);
   if (cover.surface) wl_surface_destroy(cover.surface);
   cover.layer = nullptr;
+  cover.lock_surface = nullptr;
   cover.surface = nullptr;
   cover.size = QSize();
   cover.shows_picture = false;
@@ -325,8 +407,9 @@ void LayerDisplay::DropSurface(Cover& cover) {
   cover.scene.clear();
 }
 
-void LayerDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
-  zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
+void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
+  if (cover.layer) zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
+  if (cover.lock_surface) ext_session_lock_surface_v1_ack_configure(cover.lock_surface, serial);
   if (size == cover.size && !size.isEmpty()) {
     wl_surface_commit(cover.surface);
     return;
@@ -339,7 +422,7 @@ void LayerDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   if (&cover != picture_cover_) ShowBlack(cover);
 }
 
-LayerDisplay::Cover* LayerDisplay::ChoosePictureCover() {
+WaylandDisplay::Cover* WaylandDisplay::ChoosePictureCover() {
   Cover* first = nullptr;
   for (auto& cover : covers_) {
     if (!cover->surface || cover->size.isEmpty()) continue;
@@ -349,16 +432,16 @@ LayerDisplay::Cover* LayerDisplay::ChoosePictureCover() {
   return first;
 }
 
-void LayerDisplay::FollowPictureCover() {
+void WaylandDisplay::FollowPictureCover() {
   if (!mode_set_) return;
-  Cover* chosen = ChoosePictureCover();
+  Cover* chosen = SceneAllowed() ? ChoosePictureCover() : nullptr;
   if (chosen == picture_cover_ && (!chosen || chosen->shows_picture)) return;
   if (picture_cover_ && picture_cover_ != chosen) ShowBlack(*picture_cover_);
   picture_cover_ = chosen;
   if (chosen) ShowPicture(*chosen, {picture_.rect()});
 }
 
-void LayerDisplay::ShowBlack(Cover& cover) {
+void WaylandDisplay::ShowBlack(Cover& cover) {
   if (!cover.surface || cover.size.isEmpty()) return;
   cover.shows_picture = false;
   cover.scene.clear();
@@ -369,7 +452,7 @@ void LayerDisplay::ShowBlack(Cover& cover) {
   wl_surface_commit(cover.surface);
 }
 
-void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
+void WaylandDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
   const PictureFit fit(picture_.size(), cover.size);
   std::vector<QRect> window_parts;
   window_parts.reserve(parts.size());
@@ -380,7 +463,7 @@ void LayerDisplay::ShowPicture(Cover& cover, const std::vector<QRect>& parts) {
   ShowWindowParts(cover, window_parts);
 }
 
-void LayerDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& parts) {
+void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& parts) {
   if (!cover.shows_picture) {
     // From black: the whole of it.
     cover.shows_picture = true;
@@ -420,7 +503,7 @@ void LayerDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& parts
   wl_surface_commit(cover.surface);
 }
 
-void LayerDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window) {
+void WaylandDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window) {
   const PictureFit fit(picture_.size(), cover.size);
   const QRect target = fit.Target();
   const auto pitch = buffer.PitchBytes();
@@ -445,7 +528,7 @@ void LayerDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const Q
   }
 }
 
-void LayerDisplay::FollowPrompt() {
+void WaylandDisplay::FollowPrompt() {
   if (!picture_cover_ || !picture_cover_->shows_picture) return;
   const QRect before = prompt_rect_;
   if (prompt_ && prompt_->isVisible()) {
@@ -463,7 +546,7 @@ void LayerDisplay::FollowPrompt() {
   Flush();
 }
 
-void LayerDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
+void WaylandDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
   if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
   std::vector<QRect> parts;
@@ -478,7 +561,7 @@ void LayerDisplay::Present(const PixelBuffer& frame, std::span<const RECT> chang
   ThrowIfLost();
 }
 
-void LayerDisplay::Damage(wl_surface* surface, const QRect& rect) {
+void WaylandDisplay::Damage(wl_surface* surface, const QRect& rect) {
   // The buffers are drawn at scale 1, so both kinds of damage take the same numbers.
   if (damage_in_buffer_) {
     wl_surface_damage_buffer(surface, rect.x(), rect.y(), rect.width(), rect.height());
@@ -487,14 +570,14 @@ void LayerDisplay::Damage(wl_surface* surface, const QRect& rect) {
   }
 }
 
-LayerDisplay::Cover* LayerDisplay::CoverOf(wl_surface* surface) {
+WaylandDisplay::Cover* WaylandDisplay::CoverOf(wl_surface* surface) {
   for (auto& cover : covers_) {
     if (cover->surface == surface && surface) return cover.get();
   }
   return nullptr;
 }
 
-void LayerDisplay::PointerAt(wl_surface* surface, QPointF position) {
+void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
   const Cover* cover = CoverOf(surface);
   if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
   // Placed where it is relative to the picture's output: off it, so beyond its edges.
@@ -505,7 +588,7 @@ void LayerDisplay::PointerAt(wl_surface* surface, QPointF position) {
                              Qt::NoButton, Qt::NoModifier));
 }
 
-void LayerDisplay::PostToForm(QEvent* event) {
+void WaylandDisplay::PostToForm(QEvent* event) {
   if (!exclusive_ || !mode_set_) {
     delete event;
     return;
@@ -519,14 +602,14 @@ void LayerDisplay::PostToForm(QEvent* event) {
   QCoreApplication::postEvent(target, event);
 }
 
-void LayerDisplay::Flush() {
+void WaylandDisplay::Flush() {
   if (wl_display_flush(connection_.Display()) < 0 && errno != EAGAIN) {
     lost_ = true;
     notifier_.setEnabled(false);
   }
 }
 
-bool LayerDisplay::DispatchUntil(std::chrono::steady_clock::time_point wake) {
+bool WaylandDisplay::DispatchUntil(std::chrono::steady_clock::time_point wake) {
   if (lost_) return false;
   wl_display* display = connection_.Display();
   while (wl_display_prepare_read(display) != 0) {
@@ -551,7 +634,7 @@ bool LayerDisplay::DispatchUntil(std::chrono::steady_clock::time_point wake) {
   return dispatched > 0;
 }
 
-void LayerDisplay::Roundtrip() {
+void WaylandDisplay::Roundtrip() {
   if (lost_) return;
   if (wl_display_roundtrip(connection_.Display()) < 0) {
     lost_ = true;
@@ -559,18 +642,21 @@ void LayerDisplay::Roundtrip() {
   }
 }
 
-void LayerDisplay::ThrowIfLost() const {
+void WaylandDisplay::ThrowIfLost() const {
   if (lost_) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
+  if (locked_ && lock_finished_) {
+    throw PlatformError(dderr::kSurfaceLost, "The compositor ended the session lock");
+  }
 }
 
-std::chrono::nanoseconds LayerDisplay::RefreshPeriod() const {
+std::chrono::nanoseconds WaylandDisplay::RefreshPeriod() const {
   double hz = 0;
   if (picture_cover_ && picture_cover_->refresh_mhz > 0) hz = picture_cover_->refresh_mhz / 1000.0;
   if (!(hz > 1.0)) hz = kDefaultRefreshHz;
   return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
 }
 
-void LayerDisplay::WaitForRefresh() {
+void WaylandDisplay::WaitForRefresh() {
   ThrowIfLost();
   const auto period = RefreshPeriod();
   if (frame_) {
@@ -586,7 +672,7 @@ void LayerDisplay::WaitForRefresh() {
   pace_.SleepToNext(period);
 }
 
-void LayerDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+void WaylandDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   ThrowIfLost();
   const auto period = RefreshPeriod();
   const std::optional<RefreshPace::Clock::time_point> wake = pace_.WakeAfter(still_for, period);
@@ -594,7 +680,7 @@ void LayerDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   pace_.Slept(*wake, WaitForEventUntil(*wake), period);
 }
 
-bool LayerDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+bool WaylandDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
   using std::chrono::milliseconds;
   const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
   if (left.count() <= 0) return false;
@@ -621,7 +707,7 @@ bool LayerDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake)
   return !woken_by_timer_;
 }
 
-RECT LayerDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+RECT WaylandDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                             const std::string& text, std::int32_t color) {
   return text_.DrawText(target, x, y, text, color);
 }
