@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On a compositor that lets no program hold the screen (weston: no layer shell, no session
 # lock), a protected full-screen run does not pretend to lock: one line on standard error,
-# status 1, and not one surface made. Unprotected runs, the dialogs and runs asked onto X
-# are not refused. Usage: no_false_lock.sh VORTAMIS
+# status 1, and not one surface made. The dialogs and runs asked onto X are not refused; an
+# unprotected run is a full-screen window of our own. Usage: no_false_lock.sh VORTAMIS
 VORTAMIS=$(readlink -f "$1")
 source "$(dirname "$0")/wayland_session.sh"
 start_weston
@@ -42,8 +42,20 @@ session_env=()
 WAYLAND_DISPLAY=wayland-gone run_saver /s
 ! grep -q "$refusal" "$work_dir/said.txt" || fail "a dead session was taken for a live one"
 
-# Without a password nothing is guarded, so nothing is refused.
+# Without a password nothing is guarded: the saver is a full-screen window of its own on
+# the output, and a termination signal ends it.
 rm "$work_dir/home/.config/vortamis/password"
-run_saver /s
-! grep -q "$refusal" "$work_dir/said.txt" || fail "an unprotected run was refused"
+session_env=(WAYLAND_DEBUG=client)
+start_user unprotected "$VORTAMIS" /s
+session_env=()
+saver=$last_pid
+trace="$work_dir/unprotected.log"
+wait_until 20 grep -q 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$trace" ||
+  fail "no full-screen window"
+wait_until 20 grep -q 'wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 1280, 720,' "$trace" ||
+  fail "no picture of the output's size"
+wait_until 20 grep -q 'xdg_surface@[0-9]*\.ack_configure' "$trace" || fail "the window's configure was not acknowledged"
+! grep -q "$refusal" "$trace" || fail "an unprotected run was refused"
+kill -TERM "$saver"
+wait_until 10 eval '! kill -0 "$saver" 2>/dev/null' || fail "a termination signal did not end the saver"
 echo "PASS"

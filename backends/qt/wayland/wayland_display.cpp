@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "ext-session-lock-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace vortamis {
@@ -99,9 +100,11 @@ struct DisplayListeners {
   static void XdgDone(void*, zxdg_output_v1*) {}
   static void XdgName(void*, zxdg_output_v1*, const char*) {}
   static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
-  static void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
-                   std::int32_t refresh_mhz) {
-    if (flags & WL_OUTPUT_MODE_CURRENT) Of(data).refresh_mhz = refresh_mhz;
+  static void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                   std::int32_t height, std::int32_t refresh_mhz) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    Of(data).refresh_mhz = refresh_mhz;
+    Of(data).mode_size = QSize(width, height);
   }
   static void Done(void*, wl_output*) {}
   static void Scale(void*, wl_output*, std::int32_t) {}
@@ -135,6 +138,22 @@ struct DisplayListeners {
     static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
   }
 
+  static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
+  static void WindowConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                              wl_array*) {
+    Of(data).window_size = QSize(width, height);
+  }
+  // Asked to close: the saver ends by its own stop rules, not at the desktop's word.
+  static void WindowClose(void*, xdg_toplevel*) {}
+  static void WindowBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
+  static void WindowCapabilities(void*, xdg_toplevel*, wl_array*) {}
+  static void WindowSurfaceConfigure(void* data, xdg_surface*, std::uint32_t serial) {
+    Cover& cover = Of(data);
+    const QSize asked = cover.window_size;
+    const QSize size = asked.width() > 0 && asked.height() > 0 ? asked : cover.mode_size;
+    cover.display->Configure(cover, serial, size);
+  }
+
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* display = static_cast<WaylandDisplay*>(data);
     wl_callback_destroy(callback);
@@ -156,6 +175,11 @@ constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
     &DisplayListeners::LockConfigure};
 constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
                                                      &DisplayListeners::Finished};
+constexpr xdg_wm_base_listener kWmBaseListener{&DisplayListeners::Ping};
+constexpr xdg_toplevel_listener kWindowListener{
+    &DisplayListeners::WindowConfigure, &DisplayListeners::WindowClose,
+    &DisplayListeners::WindowBounds, &DisplayListeners::WindowCapabilities};
+constexpr xdg_surface_listener kWindowSurfaceListener{&DisplayListeners::WindowSurfaceConfigure};
 constexpr wl_callback_listener kFrameListener{&DisplayListeners::FrameDone};
 
 }  // namespace
@@ -170,7 +194,9 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
-  const bool held = hold_ == ScreenHold::kLayerShell ? layer_shell_ != nullptr : lock_manager_ != nullptr;
+  const bool held = hold_ == ScreenHold::kLayerShell    ? layer_shell_ != nullptr
+                    : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
+                                                        : wm_base_ != nullptr;
   if (!compositor_ || !shm_ || !held) {
     throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
@@ -197,6 +223,7 @@ WaylandDisplay::~WaylandDisplay() {
   if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
   if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
   if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
+  if (wm_base_) xdg_wm_base_destroy(wm_base_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   wl_display_flush(connection_.Display());
@@ -212,6 +239,9 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   } else if (name == "zwlr_layer_shell_v1") {
     layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
         connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
+  } else if (name == "xdg_wm_base") {
+    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, 1));
+    xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
   } else if (name == "ext_session_lock_manager_v1") {
     lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
         connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
@@ -381,6 +411,16 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
     ext_session_lock_surface_v1_add_listener(cover.lock_surface, &kLockSurfaceListener, &cover);
     return;
   }
+  if (hold_ == ScreenHold::kFullscreenWindow) {
+    cover.window_surface = xdg_wm_base_get_xdg_surface(wm_base_, cover.surface);
+    xdg_surface_add_listener(cover.window_surface, &kWindowSurfaceListener, &cover);
+    cover.window = xdg_surface_get_toplevel(cover.window_surface);
+    xdg_toplevel_add_listener(cover.window, &kWindowListener, &cover);
+    xdg_toplevel_set_title(cover.window, "vortamis");
+    xdg_toplevel_set_fullscreen(cover.window, cover.output);
+    wl_surface_commit(cover.surface);
+    return;
+  }
   cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                       "vortamis");
@@ -397,6 +437,10 @@ void WaylandDisplay::DropSurface(Cover& cover) {
   if (&cover == picture_cover_) picture_cover_ = nullptr;
   if (cover.layer) zwlr_layer_surface_v1_destroy(cover.layer);
   if (cover.lock_surface) ext_session_lock_surface_v1_destroy(cover.lock_surface);
+  if (cover.window) xdg_toplevel_destroy(cover.window);
+  if (cover.window_surface) xdg_surface_destroy(cover.window_surface);
+  cover.window = nullptr;
+  cover.window_surface = nullptr;
   if (cover.surface) wl_surface_destroy(cover.surface);
   cover.layer = nullptr;
   cover.lock_surface = nullptr;
@@ -410,6 +454,7 @@ void WaylandDisplay::DropSurface(Cover& cover) {
 void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   if (cover.layer) zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
   if (cover.lock_surface) ext_session_lock_surface_v1_ack_configure(cover.lock_surface, serial);
+  if (cover.window_surface) xdg_surface_ack_configure(cover.window_surface, serial);
   if (size == cover.size && !size.isEmpty()) {
     wl_surface_commit(cover.surface);
     return;

@@ -33,6 +33,9 @@ struct zwlr_layer_surface_v1;
 struct ext_session_lock_manager_v1;
 struct ext_session_lock_surface_v1;
 struct ext_session_lock_v1;
+struct xdg_surface;
+struct xdg_toplevel;
+struct xdg_wm_base;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -42,6 +45,9 @@ namespace vortamis {
 enum class ScreenHold {
   kLayerShell,   // overlay layer surfaces, anchored to all edges, the keyboard to themselves
   kSessionLock,  // the compositor's session lock: unlocked only once the password was right
+  // A full-screen window on every output, where nothing holds more: guards nothing, so
+  // only for a run without a password.
+  kFullscreenWindow,
 };
 
 // The display as Wayland surfaces of our own, one over every output: overlay layer
@@ -93,6 +99,10 @@ class WaylandDisplay : public SoftwareDisplay {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     ext_session_lock_surface_v1* lock_surface = nullptr;
+    xdg_surface* window_surface = nullptr;
+    xdg_toplevel* window = nullptr;
+    QSize mode_size;      // the output's current mode
+    QSize window_size;    // what the window's last configure asked for (0 x 0: our choice)
     QSize size;  // as configured; empty until then
     bool shows_picture = false;
     std::unique_ptr<ShmBuffer> black;
@@ -111,7 +121,7 @@ class WaylandDisplay : public SoftwareDisplay {
   void Lock();
   void Unlock();
   // The scene shows once the screen is held: with a session lock, once it is locked.
-  bool SceneAllowed() const { return hold_ == ScreenHold::kLayerShell || locked_; }
+  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || locked_; }
   // The cover that shows the picture: the output at the desktop's origin, else the first.
   Cover* ChoosePictureCover();
   void FollowPictureCover();
@@ -147,6 +157,7 @@ class WaylandDisplay : public SoftwareDisplay {
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* xdg_outputs_ = nullptr;
   ext_session_lock_manager_v1* lock_manager_ = nullptr;
+  xdg_wm_base* wm_base_ = nullptr;
   ext_session_lock_v1* lock_ = nullptr;
   bool locked_ = false;
   bool lock_finished_ = false;

@@ -3,6 +3,17 @@
 #include <QtGlobal>
 
 namespace vortamis {
+namespace {
+
+ScreenHold HoldOf(WaylandRunKind kind) {
+  switch (kind) {
+    case WaylandRunKind::kSessionLock: return ScreenHold::kSessionLock;
+    case WaylandRunKind::kFullscreenWindow: return ScreenHold::kFullscreenWindow;
+    default: return ScreenHold::kLayerShell;
+  }
+}
+
+}  // namespace
 
 void WaylandSaver::KeepQtOffScreen() {
   // Qt's own Wayland windows could not hold the screen; its X windows would go to XWayland,
@@ -11,9 +22,7 @@ void WaylandSaver::KeepQtOffScreen() {
 }
 
 WaylandSaver::WaylandSaver(WaylandStart& start, QtRuntime& runtime)
-    : display_(*start.connection,
-               start.kind == WaylandRunKind::kSessionLock ? ScreenHold::kSessionLock
-                                                          : ScreenHold::kLayerShell,
+    : display_(*start.connection, HoldOf(start.kind),
                runtime.Windows(), [&runtime] { return runtime.Os().CursorHidden(); }) {
   runtime.UseDisplay(display_);
   runtime.Os().SetInputHeldByCompositor();

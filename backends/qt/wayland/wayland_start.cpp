@@ -23,7 +23,8 @@ std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& a
   start.connection = WaylandConnection::Open();
   if (!start.connection) return std::nullopt;
   const ScreenHoldOffer offer{start.connection->Offers("zwlr_layer_shell_v1"),
-                              start.connection->Offers("ext_session_lock_manager_v1")};
+                              start.connection->Offers("ext_session_lock_manager_v1"),
+                              start.connection->Offers("xdg_wm_base")};
   start.kind = ChooseWaylandRun(offer, PasswordSet());
   // The caption search of the single-instance rule finds no Wayland surfaces.
   if (start.Native() && switch_text == "/S") {

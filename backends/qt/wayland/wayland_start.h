@@ -15,7 +15,8 @@ namespace vortamis {
 struct WaylandStart {
   // The saver is a Wayland client of our own.
   bool Native() const {
-    return kind == WaylandRunKind::kLayerShell || kind == WaylandRunKind::kSessionLock;
+    return kind == WaylandRunKind::kLayerShell || kind == WaylandRunKind::kSessionLock ||
+           kind == WaylandRunKind::kFullscreenWindow;
   }
 
   WaylandRunKind kind = WaylandRunKind::kQtWindow;
