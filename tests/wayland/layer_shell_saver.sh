@@ -34,7 +34,9 @@ expect_running() {
 
 # The pointer rests on the first output's centre before the saver starts.
 input move 640 360
+[ "$CASE" != damage ] || session_env=(WAYLAND_DEBUG=client)
 start_user saver "$VORTAMIS" /s
+session_env=()
 saver=$last_pid
 wait_until 20 shows_web || fail "the first output does not show the scene"
 second_black || fail "the second output is not black"
@@ -56,6 +58,21 @@ case "$CASE" in
     expect_running "a move within the margin"
     input nudge 60 0
     expect_end "a move beyond the margin"
+    ;;
+  first_position)
+    # The pointer's resting place when the saver appeared is the first position: one move
+    # beyond the margin from there ends the saver.
+    input nudge 40 0
+    expect_end "the first move beyond the margin"
+    ;;
+  damage)
+    # Once the scene runs, only what changed is sent: no part damaged comes near the whole
+    # scaled picture (960 x 720).
+    sleep 2
+    tail -n 400 "$work_dir/saver.log" | grep -o 'damage_buffer([0-9, ]*)' | tail -n 40 >"$work_dir/damage.txt"
+    [ -s "$work_dir/damage.txt" ] || fail "no damage sent while the scene runs"
+    awk -F'[(), ]+' '$4 * $5 > 960 * 720 / 2 { bad = 1 } END { exit bad }' "$work_dir/damage.txt" ||
+      fail "whole outputs sent while the scene runs: $(awk -F"[(), ]+" '$4 * $5 > 960 * 720 / 2' "$work_dir/damage.txt" | head -3)"
     ;;
   pointer_other_output)
     # Onto the second output: far from the picture, so a move beyond the margin.
