@@ -132,7 +132,10 @@ class WaylandDisplay : public SoftwareDisplay {
   void ShowWindowParts(Cover& cover, const std::vector<QRect>& parts);
   void DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window);
   // The password prompt, drawn over the picture's middle while it shows.
+  void WatchPrompt();
   void FollowPrompt();
+  // The compositor is asked to tell when what is committed next has been shown.
+  void RequestFrame(wl_surface* surface);
   Cover* CoverOf(wl_surface* surface);
   // Sends what is queued; reads and handles what the compositor sent, waiting for it
   // until `wake` at most.
@@ -143,7 +146,7 @@ class WaylandDisplay : public SoftwareDisplay {
   void ThrowIfLost() const;
   std::chrono::nanoseconds RefreshPeriod() const;
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
-  void Damage(wl_surface* surface, const QRect& rect);
+  void Damage(wl_surface* surface, const QRect& rect);  // wayland_picture.cpp
   void PointerAt(wl_surface* surface, QPointF position);
   void PostToForm(QEvent* event);
 
