@@ -6,7 +6,8 @@
 // password is being typed. It prints what happens ("locked", "scene shown", "unlocked",
 // "error: ...", "locker gone while locked") on standard output, one line each.
 // Usage: lock_compositor SOCKET_NAME [--held]   (--held: another locker holds the lock)
-// Commands on standard input: "type TEXT", "key NAME", "allow-unlock", "quit".
+// Commands on standard input: "type TEXT", "key NAME", "unplug OUTPUT" (0 or 1),
+// "allow-unlock", "quit".
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-server.h>
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ struct Compositor {
   std::vector<std::unique_ptr<Surface>> surface_store;
   std::vector<Surface*> surfaces;
   std::vector<wl_resource*> outputs[kOutputs];
+  wl_global* output_globals[kOutputs] = {};
+  bool scene_on[kOutputs] = {};
   std::vector<wl_resource*> keyboards;
   std::string keymap;
   wl_resource* lock = nullptr;
@@ -167,6 +171,10 @@ void Commit(wl_client*, wl_resource* resource) {
         if (!compositor.locked) Error("the scene showed before the session was locked");
         if (!compositor.scene_shown) Say("scene shown");
         compositor.scene_shown = true;
+        if (surface->output >= 0 && !compositor.scene_on[surface->output]) {
+          Say("scene shown on output " + std::to_string(surface->output));
+          compositor.scene_on[surface->output] = true;
+        }
       }
     }
     if (buffer) surface->has_buffer = true;
@@ -406,6 +414,12 @@ int ReadCommand(int fd, std::uint32_t mask, void* data) {
     } else if (command.rfind("key ", 0) == 0) {
       std::uint32_t key = 0;
       if (test_keys::NamedKey(command.substr(4), key)) PressKey(*compositor, key);
+    } else if (command.rfind("unplug ", 0) == 0) {
+      const int output = std::atoi(command.c_str() + 7);
+      if (output >= 0 && output < kOutputs && compositor->output_globals[output]) {
+        wl_global_destroy(compositor->output_globals[output]);
+        compositor->output_globals[output] = nullptr;
+      }
     } else if (command == "allow-unlock") {
       compositor->unlock_allowed = true;
     } else if (command == "quit") {
@@ -445,8 +459,10 @@ int main(int argc, char** argv) {
   }
   wl_display_init_shm(compositor.display);
   wl_global_create(compositor.display, &wl_compositor_interface, 4, &compositor, &BindCompositor);
-  wl_global_create(compositor.display, &wl_output_interface, 3, &compositor, &BindOutput<0>);
-  wl_global_create(compositor.display, &wl_output_interface, 3, &compositor, &BindOutput<1>);
+  compositor.output_globals[0] =
+      wl_global_create(compositor.display, &wl_output_interface, 3, &compositor, &BindOutput<0>);
+  compositor.output_globals[1] =
+      wl_global_create(compositor.display, &wl_output_interface, 3, &compositor, &BindOutput<1>);
   wl_global_create(compositor.display, &wl_seat_interface, 5, &compositor, &BindSeat);
   wl_global_create(compositor.display, &ext_session_lock_manager_v1_interface, 1, &compositor,
                    &BindLockManager);

@@ -2,7 +2,8 @@
 # The protected saver on a compositor that offers the session lock (the tests' own, which
 # checks the order of the locker's requests): the scene only once locked, a wrong password
 # keeps the lock, the right one unlocks; a lock held by another program ends the saver with
-# one line; a saver that dies leaves the session locked.
+# one line; a saver that dies leaves the session locked; the scene goes to the output left
+# when its own goes.
 # Usage: session_lock.sh CASE VORTAMIS LOCK_COMPOSITOR SET_PASSWORD
 CASE=$1
 VORTAMIS=$(readlink -f "$2")
@@ -52,6 +53,12 @@ case "$CASE" in
     status=0
     wait "$saver" || status=$?
     [ "$status" -eq 0 ] || fail "the saver ended with status $status"
+    ;;
+  output_unplugged)
+    wait_until 20 said "scene shown on output 0" || fail "no scene on the first output"
+    tell unplug 0
+    wait_until 10 said "scene shown on output 1" || fail "the scene did not go to the output left"
+    ! ended || fail "an output that went ended the saver"
     ;;
   another_locker)
     wait_until 20 ended || fail "the saver runs on while another program holds the lock"
