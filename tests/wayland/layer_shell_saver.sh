@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The full-screen saver as overlay layer surfaces on headless sway with two outputs: the
 # scene scaled on the first and animated, the second black; stop requests from a virtual
-# keyboard and pointer; one saver per session; an output plugged in; a workspace
-# switch does not uncover it.
+# keyboard and pointer; one saver per session; an output plugged in; an output of scale 2;
+# a workspace switch does not uncover it.
 # Usage: layer_shell_saver.sh CASE VORTAMIS VIRTUAL_INPUT SCREEN_SHOWS_PICTURE WEB_CANVAS
 CASE=$1
 VORTAMIS=$(readlink -f "$2")
@@ -10,6 +10,8 @@ VIRTUAL_INPUT=$(readlink -f "$3")
 SCREEN_SHOWS_PICTURE=$(readlink -f "$4")
 WEB_CANVAS=$(readlink -f "$5")
 source "$(dirname "$0")/wayland_session.sh"
+# A screen of twice the density: the picture is drawn at its pixels, not at half and doubled.
+[ "$CASE" != scaled_output ] || sway_extra_config="output HEADLESS-1 scale 2"
 start_sway
 
 # The web as the core draws it; the spider's swing and the clock change their areas.
@@ -59,6 +61,8 @@ case "$CASE" in
     input nudge 60 0
     expect_end "a move beyond the margin"
     ;;
+  scaled_output)
+    ;;  # the scene checked above, at the output's own pixels
   first_position)
     # The pointer's resting place when the saver appeared is the first position: one move
     # beyond the margin from there ends the saver.

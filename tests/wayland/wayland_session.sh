@@ -68,13 +68,16 @@ wait_until() {
 
 socket_ready() { [ -S "$runtime_dir/$WAYLAND_DISPLAY" ]; }
 
-# Headless sway with two outputs of 1280 x 720 side by side.
+# Headless sway with two outputs of 1280 x 720 side by side; lines of its configuration
+# may be added in $sway_extra_config.
+sway_extra_config=""
 start_sway() {
   # A desktop of one colour, so that a screen left uncovered does not pass for black.
   cat >"$work_dir/sway.config" <<CONFIG
 output * bg #336699 solid_color
 output HEADLESS-1 resolution 1280x720 position 0 0
 output HEADLESS-2 resolution 1280x720 position 1280 0
+$sway_extra_config
 CONFIG
   chmod 644 "$work_dir/sway.config"
   session_env=(WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1

@@ -56,7 +56,8 @@ struct DisplayListeners {
     Of(data).mode_size = QSize(width, height);
   }
   static void Done(void*, wl_output*) {}
-  static void Scale(void*, wl_output*, std::int32_t) {}
+  // Taken at the next configure (the compositor sends one when the scale changes).
+  static void Scale(void* data, wl_output*, std::int32_t scale) { Of(data).scale = std::max(scale, 1); }
   static void Name(void*, wl_output*, const char*) {}
   static void Description(void*, wl_output*, const char*) {}
 
@@ -183,6 +184,7 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   if (name == "wl_compositor") {
     compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
     damage_in_buffer_ = global.version >= 4;
+    surface_scales_ = global.version >= 3;
   } else if (name == "wl_shm") {
     shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, 1));
   } else if (name == "zwlr_layer_shell_v1") {
@@ -400,11 +402,13 @@ void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   if (cover.layer) zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
   if (cover.lock_surface) ext_session_lock_surface_v1_ack_configure(cover.lock_surface, serial);
   if (cover.window_surface) xdg_surface_ack_configure(cover.window_surface, serial);
-  if (size == cover.size && !size.isEmpty()) {
+  const QSize pixels = size * cover.scale;
+  if (pixels == cover.size && !pixels.isEmpty()) {
     wl_surface_commit(cover.surface);
     return;
   }
-  cover.size = size;
+  cover.size = pixels;
+  if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
   cover.black.reset();
   cover.scene.clear();
   cover.shows_picture = false;
@@ -463,7 +467,8 @@ void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
   const Cover* cover = CoverOf(surface);
   if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
   // Placed where it is relative to the picture's output: off it, so beyond its edges.
-  const QPointF on_picture_output = position + QPointF(cover->position - picture_cover_->position);
+  const QPointF on_picture_output =
+      (position + QPointF(cover->position - picture_cover_->position)) * picture_cover_->scale;
   const QPointF picture_px =
       PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
   PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,

@@ -103,7 +103,8 @@ class WaylandDisplay : public SoftwareDisplay {
     xdg_toplevel* window = nullptr;
     QSize mode_size;      // the output's current mode
     QSize window_size;    // what the window's last configure asked for (0 x 0: our choice)
-    QSize size;  // as configured; empty until then
+    std::int32_t scale = 1;  // the output's: buffers have as many pixels per surface unit
+    QSize size;  // in buffer pixels, as configured; empty until then
     bool shows_picture = false;
     std::unique_ptr<ShmBuffer> black;
     std::vector<SceneBuffer> scene;
@@ -146,7 +147,7 @@ class WaylandDisplay : public SoftwareDisplay {
   void ThrowIfLost() const;
   std::chrono::nanoseconds RefreshPeriod() const;
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
-  void Damage(wl_surface* surface, const QRect& rect);  // wayland_picture.cpp
+  void Damage(const Cover& cover, const QRect& rect);  // wayland_picture.cpp
   void PointerAt(wl_surface* surface, QPointF position);
   void PostToForm(QEvent* event);
 
@@ -156,6 +157,7 @@ class WaylandDisplay : public SoftwareDisplay {
   std::function<bool()> cursor_hidden_;
   wl_compositor* compositor_ = nullptr;
   bool damage_in_buffer_ = false;  // wl_surface.damage_buffer, from version 4 on
+  bool surface_scales_ = false;    // wl_surface.set_buffer_scale, from version 3 on
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* xdg_outputs_ = nullptr;

@@ -77,7 +77,7 @@ void WaylandDisplay::ShowBlack(Cover& cover) {
   // Never drawn into: its memory stays the kernel's zero pages.
   if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*shm_, cover.size);
   wl_surface_attach(cover.surface, cover.black->Buffer(), 0, 0);
-  Damage(cover.surface, QRect(QPoint(0, 0), cover.size));
+  Damage(cover, QRect(QPoint(0, 0), cover.size));
   wl_surface_commit(cover.surface);
 }
 
@@ -120,7 +120,7 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
     const QRect window = part.intersected(whole);
     if (window.isEmpty()) continue;
     DrawWindowPart(cover, *free->buffer, window);
-    Damage(cover.surface, window);
+    Damage(cover, window);
   }
   free->lacking.clear();
   wl_surface_attach(cover.surface, free->buffer->Buffer(), 0, 0);
@@ -172,13 +172,17 @@ void WaylandDisplay::FollowPrompt() {
   Flush();
 }
 
-void WaylandDisplay::Damage(wl_surface* surface, const QRect& rect) {
-  // The buffers are drawn at scale 1, so both kinds of damage take the same numbers.
+void WaylandDisplay::Damage(const Cover& cover, const QRect& rect) {
   if (damage_in_buffer_) {
-    wl_surface_damage_buffer(surface, rect.x(), rect.y(), rect.width(), rect.height());
-  } else {
-    wl_surface_damage(surface, rect.x(), rect.y(), rect.width(), rect.height());
+    wl_surface_damage_buffer(cover.surface, rect.x(), rect.y(), rect.width(), rect.height());
+    return;
   }
+  // In surface units: the buffer pixels' rectangle widened to whole units.
+  const int scale = cover.scale;
+  const int left = rect.left() / scale;
+  const int top = rect.top() / scale;
+  wl_surface_damage(cover.surface, left, top, (rect.right() + scale) / scale - left,
+                    (rect.bottom() + scale) / scale - top);
 }
 
 }  // namespace vortamis
