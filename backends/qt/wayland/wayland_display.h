@@ -50,18 +50,18 @@ enum class ScreenHold {
   kFullscreenWindow,
 };
 
-// The display as Wayland surfaces of our own, one over every output: overlay layer
-// surfaces, each anchored to all its edges with the keyboard to itself, or the surfaces of
-// a session lock. The picture goes to one output, scaled nearest
-// pixel by pixel with its aspect kept between black bars, the others are black. The scaling
-// is ours, not the compositor's (wp_viewporter): the pixels are those of X then, and
-// wlroots' software renderer leaves the last row of a stretched surface uncovered. The forms
-// stay Qt's, on a platform that shows nothing: what the surfaces receive is handed to the
-// exclusive form as the events its window would have had.
+// The display as Wayland surfaces of our own, one over every output, held as `ScreenHold`
+// says. The picture goes to one output, scaled nearest pixel by pixel with its aspect kept
+// between black bars; the others are black. The scaling is ours, not the compositor's
+// (wp_viewporter): the pixels are those of X then, and wlroots' software renderer leaves the
+// last row of a stretched surface uncovered. The forms stay Qt's, on a platform that shows
+// nothing: what the surfaces receive is handed to the exclusive form as the events its
+// window would have had, and the widgets Qt puts over it (the password prompt) are drawn
+// over the picture.
 class WaylandDisplay : public SoftwareDisplay {
  public:
-  // `connection` offers zwlr_layer_shell_v1; `cursor_hidden` tells whether the pointer is
-  // to be hidden over the surfaces.
+  // Raises when `connection` does not offer what `hold` needs; `cursor_hidden` tells
+  // whether the pointer is to be hidden over the surfaces.
   WaylandDisplay(WaylandConnection& connection, ScreenHold hold, FormWindows& windows,
                  std::function<bool()> cursor_hidden);
   ~WaylandDisplay() override;
