@@ -2,7 +2,7 @@
 # The protected saver on headless sway's layer shell: its overlay keeps the keyboard, a
 # program started over it gets no key, a workspace switch leaves it covering the screen,
 # and the password prompt drawn on it keeps it for a wrong password and ends it for the
-# right one.
+# right one; the pointer shows over the prompt and presses its buttons.
 # Usage: layer_shell_lock.sh CASE VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER
 CASE=$1
 VORTAMIS=$(readlink -f "$2")
@@ -35,7 +35,9 @@ if [ "$CASE" = program_over ]; then
   kill "$control"
 fi
 
+[ "$CASE" != prompt_pointer ] || session_env=(WAYLAND_DEBUG=client)
 start_user saver "$VORTAMIS" /s
+session_env=()
 saver=$last_pid
 wait_until 20 scene_shown || fail "the saver shows nothing"
 
@@ -70,6 +72,24 @@ case "$CASE" in
     [ "$(keys_of listener)" -eq 0 ] || fail "the program started over the saver got keys"
     input type s3cret key enter
     wait_until 10 ended || fail "the password typed did not reach the saver"
+    ;;
+  prompt_pointer)
+    # A pointer that stays on the seat: its cursor is hidden over the saver, shown over the
+    # prompt (its move opens it), whose buttons it presses.
+    start_user pointer "$VIRTUAL_INPUT" move 300 200 wait 30000
+    cursor_set() { grep -cE "wl_pointer@[0-9]+\.set_cursor\([0-9]+, $1" "$work_dir/saver.log"; }
+    cursor_set_more() { [ "$(cursor_set "$1")" -gt "$2" ]; }
+    wait_until 10 cursor_set_more nil 0 || fail "the cursor was not hidden over the saver"
+    wait_until 10 prompt_shown || fail "no password prompt"
+    wait_until 10 cursor_set_more wl_surface 0 || fail "no cursor over the prompt"
+    hidden_before=$(cursor_set nil)
+    # Cancel is the last button, in the panel's bottom right corner.
+    read -r width height left top < <(convert "$work_dir/first.ppm" -fill black \
+      +opaque 'rgb(32,48,64)' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+    input move $((left + width - 30)) $((top + height - 20)) click
+    wait_until 10 eval '! prompt_shown' || fail "Cancel did not close the prompt"
+    ! ended || fail "Cancel ended the saver"
+    wait_until 10 cursor_set_more nil "$hidden_before" || fail "the cursor stayed after the prompt"
     ;;
   workspace)
     swaymsg_user workspace 2 >/dev/null

@@ -49,7 +49,9 @@ struct SeatListeners {
     if (input.events_.pointer_entered) input.events_.pointer_entered(pointer, serial, surface, PointOf(x, y));
   }
   static void Leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-    Of(data).pointer_surface_ = nullptr;
+    SeatInput& input = Of(data);
+    input.pointer_surface_ = nullptr;
+    if (input.events_.pointer_left) input.events_.pointer_left();
   }
   static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
     SeatInput& input = Of(data);
@@ -60,9 +62,8 @@ struct SeatListeners {
   static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
                      std::uint32_t state) {
     SeatInput& input = Of(data);
-    if (state == WL_POINTER_BUTTON_STATE_RELEASED && input.pointer_surface_ &&
-        input.events_.button_released) {
-      input.events_.button_released();
+    if (input.pointer_surface_ && input.events_.button) {
+      input.events_.button(state == WL_POINTER_BUTTON_STATE_PRESSED);
     }
   }
   static void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
@@ -129,6 +130,7 @@ void SeatInput::SetCapabilities(std::uint32_t capabilities) {
     wl_pointer_destroy(pointer_);
     pointer_ = nullptr;
     pointer_surface_ = nullptr;
+    if (events_.pointer_left) events_.pointer_left();
   }
   if (keyboard && !keyboard_) {
     keyboard_ = wl_seat_get_keyboard(seat_);

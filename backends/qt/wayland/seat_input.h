@@ -19,7 +19,9 @@ struct SeatEvents {
   // The pointer came onto a surface (with the serial its cursor is set with) or moved on it.
   std::function<void(wl_pointer*, std::uint32_t serial, wl_surface*, QPointF)> pointer_entered;
   std::function<void(wl_surface*, QPointF)> pointer_moved;
-  std::function<void()> button_released;
+  // The pointer left our surfaces, or the seat has none any more.
+  std::function<void()> pointer_left;
+  std::function<void(bool pressed)> button;
   // A key was pressed: the toolkit's code for the keys a text field knows (else
   // Qt::Key_unknown), and the character it gives in the keyboard's map (else 0).
   std::function<void(int qt_key, char32_t character)> key_pressed;

@@ -161,6 +161,7 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
 WaylandDisplay::~WaylandDisplay() {
   connection_.SetGlobalListener(nullptr, nullptr);
   if (frame_) wl_callback_destroy(frame_);
+  ReleaseCursor();
   for (auto& cover : covers_) {
     DropSurface(*cover);
     ReleaseOutput(*cover);
@@ -203,16 +204,20 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
     SeatEvents events;
     events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
                                     wl_surface* surface, QPointF position) {
-      if (cursor_hidden_ && cursor_hidden_()) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+      pointer_ = pointer;
+      pointer_serial_ = serial;
+      cursor_shown_.reset();
+      FollowCursor();
       PointerAt(surface, position);
     };
     events.pointer_moved = [this](wl_surface* surface, QPointF position) {
       PointerAt(surface, position);
     };
-    events.button_released = [this] {
-      PostToForm(new QMouseEvent(QEvent::MouseButtonRelease, QPointF(), QPointF(),
-                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    events.pointer_left = [this] {
+      pointer_ = nullptr;
+      pointer_cover_ = nullptr;
     };
+    events.button = [this](bool pressed) { Button(pressed); };
     events.key_pressed = [this](int qt_key, char32_t character) {
       const QString text = character != 0 ? QString::fromUcs4(&character, 1) : QString();
       PostToForm(new QKeyEvent(QEvent::KeyPress, qt_key, Qt::NoModifier, text));
@@ -378,6 +383,7 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
 
 void WaylandDisplay::DropSurface(Cover& cover) {
   if (&cover == picture_cover_) picture_cover_ = nullptr;
+  if (&cover == pointer_cover_) pointer_cover_ = nullptr;
   if (cover.layer) zwlr_layer_surface_v1_destroy(cover.layer);
   if (cover.lock_surface) ext_session_lock_surface_v1_destroy(cover.lock_surface);
   if (cover.window) xdg_toplevel_destroy(cover.window);
@@ -457,18 +463,6 @@ WaylandDisplay::Cover* WaylandDisplay::CoverOf(wl_surface* surface) {
     if (cover->surface == surface && surface) return cover.get();
   }
   return nullptr;
-}
-
-void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
-  const Cover* cover = CoverOf(surface);
-  if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
-  // Placed where it is relative to the picture's output: off it, so beyond its edges.
-  const QPointF on_picture_output =
-      (position + QPointF(cover->position - picture_cover_->position)) * picture_cover_->scale;
-  const QPointF picture_px =
-      PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
-  PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier));
 }
 
 void WaylandDisplay::PostToForm(QEvent* event) {

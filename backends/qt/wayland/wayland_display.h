@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "display/picture_scaler.h"
@@ -23,6 +25,7 @@
 #include "wayland/wayland_connection.h"
 
 struct wl_callback;
+struct wl_cursor_theme;
 struct wl_compositor;
 struct wl_output;
 struct wl_pointer;
@@ -148,7 +151,13 @@ class WaylandDisplay : public SoftwareDisplay {
   std::chrono::nanoseconds RefreshPeriod() const;
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
   void Damage(const Cover& cover, const QRect& rect);  // wayland_picture.cpp
+  // The pointer (wayland_pointer.cpp).
   void PointerAt(wl_surface* surface, QPointF position);
+  void Button(bool pressed);
+  bool OverPrompt() const;
+  void PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons);
+  void FollowCursor();
+  void ReleaseCursor();
   void PostToForm(QEvent* event);
 
   WaylandConnection& connection_;
@@ -191,6 +200,17 @@ class WaylandDisplay : public SoftwareDisplay {
   bool compositor_spoke_ = false;
   bool input_posted_ = false;
   RefreshPace pace_;
+  // The pointer: where it is (in the pixels of the cover it is on), the serial its cursor
+  // is set with, whether that cursor shows.
+  wl_pointer* pointer_ = nullptr;
+  std::uint32_t pointer_serial_ = 0;
+  const Cover* pointer_cover_ = nullptr;
+  QPointF pointer_px_;
+  Qt::MouseButtons pointer_buttons_;
+  bool pressed_on_prompt_ = false;
+  std::optional<bool> cursor_shown_;
+  wl_cursor_theme* cursor_theme_ = nullptr;
+  wl_surface* cursor_surface_ = nullptr;
 };
 
 }  // namespace vortamis

@@ -167,6 +167,7 @@ void WaylandDisplay::FollowPrompt() {
     prompt_image_ = QImage();
     prompt_rect_ = QRect();
   }
+  FollowCursor();
   if (before.isEmpty() && prompt_rect_.isEmpty()) return;
   ShowWindowParts(*picture_cover_, {before | prompt_rect_});
   Flush();
