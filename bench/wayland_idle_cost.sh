@@ -17,8 +17,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../tests/wayland/wayland_session.sh"
 source "$here/measure.sh"
 start_sway
+saver_program=$(user_program "$VORTAMIS")
 xvfb_pid=${started_pids[0]}  # the display server measured beside the saver: sway here
-start_user saver "$VORTAMIS" /s
+start_user saver "$saver_program" /s
 sleep 3
 measure "saver on sway (server: sway)" "$last_pid"
 kill "$last_pid"

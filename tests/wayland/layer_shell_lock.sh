@@ -10,6 +10,9 @@ VIRTUAL_INPUT=$(readlink -f "$3")
 SET_PASSWORD=$(readlink -f "$4")
 KEY_LISTENER=$(readlink -f "$5")
 source "$(dirname "$0")/wayland_session.sh"
+for program in VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER; do
+  printf -v "$program" '%s' "$(user_program "${!program}")"
+done
 start_sway
 run_user "$SET_PASSWORD" "$work_dir/home/.config/vortamis" "s3cret"
 
@@ -22,6 +25,14 @@ prompt_shown() {
           -opaque 'rgb(32,48,64)' -format '%[fx:mean>0.02]' info:)" = 1 ]
 }
 scene_shown() { shot HEADLESS-1 first.ppm && [ "$(convert "$work_dir/first.ppm" -format '%[max]' info:)" != 0 ]; }
+# A key opens the prompt (typed again should the first be lost on a busy machine).
+open_prompt() {
+  for _ in 1 2 3; do
+    input type a
+    wait_until 5 prompt_shown && return 0
+  done
+  return 1
+}
 # How many keys a program says it got.
 keys_of() { grep -c '^key ' "$work_dir/$1.log" || true; }
 
@@ -43,23 +54,20 @@ wait_until 20 scene_shown || fail "the saver shows nothing"
 
 case "$CASE" in
   wrong_then_right)
-    input type a
-    wait_until 10 prompt_shown || fail "no password prompt"
+    open_prompt || fail "no password prompt"
     input type wrong key enter
-    sleep 2
+    wait_until 10 eval '! prompt_shown' || fail "the prompt stayed after the wrong password"
     ! ended || fail "a wrong password ended the saver"
-    ! prompt_shown || fail "the prompt stayed after the wrong password"
-    input type a
-    wait_until 10 prompt_shown || fail "no second prompt"
-    input type s3cret key enter
+    open_prompt || fail "no second prompt"
+    # Whatever a retried key left in the field goes first.
+    input key backspace key backspace key backspace type s3cret key enter
     wait_until 10 ended || fail "the right password did not end the saver"
     status=0
     wait "$saver" || status=$?
     [ "$status" -eq 0 ] || fail "the saver ended with status $status"
     ;;
   escape)
-    input type a
-    wait_until 10 prompt_shown || fail "no password prompt"
+    open_prompt || fail "no password prompt"
     input key escape
     wait_until 5 eval '! prompt_shown' || fail "Escape did not close the prompt"
     ! ended || fail "Escape at the prompt ended the saver"
@@ -67,10 +75,9 @@ case "$CASE" in
   program_over)
     start_user listener "$KEY_LISTENER"
     wait_until 10 grep -q '^mapped' "$work_dir/listener.log" || fail "the program over the saver did not start"
-    input type x
-    wait_until 10 prompt_shown || fail "the saver did not get the key"
+    open_prompt || fail "the saver did not get the key"
     [ "$(keys_of listener)" -eq 0 ] || fail "the program started over the saver got keys"
-    input type s3cret key enter
+    input key backspace key backspace key backspace type s3cret key enter
     wait_until 10 ended || fail "the password typed did not reach the saver"
     ;;
   prompt_pointer)

@@ -10,6 +10,8 @@ VIRTUAL_INPUT=$(readlink -f "$3")
 SCREEN_SHOWS_PICTURE=$(readlink -f "$4")
 WEB_CANVAS=$(readlink -f "$5")
 source "$(dirname "$0")/wayland_session.sh"
+VORTAMIS=$(user_program "$VORTAMIS")
+VIRTUAL_INPUT=$(user_program "$VIRTUAL_INPUT")
 # A screen of twice the density: the picture is drawn at its pixels, not at half and doubled.
 [ "$CASE" != scaled_output ] || sway_extra_config="output HEADLESS-1 scale 2"
 start_sway

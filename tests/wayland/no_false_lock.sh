@@ -5,6 +5,7 @@
 # unprotected run is a full-screen window of our own. Usage: no_false_lock.sh VORTAMIS
 VORTAMIS=$(readlink -f "$1")
 source "$(dirname "$0")/wayland_session.sh"
+VORTAMIS=$(user_program "$VORTAMIS")
 start_weston
 
 # Runs the program as the session's user with the protocol traced; status in $status.

@@ -10,6 +10,9 @@ VORTAMIS=$(readlink -f "$2")
 LOCK_COMPOSITOR=$(readlink -f "$3")
 SET_PASSWORD=$(readlink -f "$4")
 source "$(dirname "$0")/wayland_session.sh"
+for program in VORTAMIS LOCK_COMPOSITOR SET_PASSWORD; do
+  printf -v "$program" '%s' "$(user_program "${!program}")"
+done
 run_user "$SET_PASSWORD" "$work_dir/home/.config/vortamis" "s3cret"
 
 # The compositor's commands, through a pipe held open here (read-write, so that opening it

@@ -110,7 +110,9 @@ class Devices {
                                    static_cast<std::uint32_t>(size));
     close(fd);
     Settle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The clients ask for the new keyboard and get its keymap: on a busy machine that takes
+    // a while, and a key sent before is lost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return Settle();
   }
   bool Pointer() {

@@ -32,6 +32,18 @@ fail() {
   exit 1
 }
 
+# A program for the session's user to run: as root, a copy in the work folder, since the
+# build folder may lie where that user cannot reach (under /root, say).
+user_program() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$1"
+    return
+  fi
+  mkdir -p "$work_dir/bin"
+  cp "$1" "$work_dir/bin/"
+  echo "$work_dir/bin/$(basename "$1")"
+}
+
 # Runs a command as the session's user, in a clean environment of the session.
 session_env=()
 user_env() {
