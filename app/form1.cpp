@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/switches.h"
 #include "platform/number.h"
 
 namespace vortamis {
@@ -17,13 +18,6 @@ WindowSpec Form1Spec(const RgbPicture* icon) {
   return layout;
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms, const RgbPicture* icon)
@@ -31,8 +25,7 @@ Form1::Form1(FormsRuntime& runtime, Module1& module, ModeForms& forms, const Rgb
 
 void Form1::Form_Load() {
   const std::string arguments = Runtime().CommandLine();
-  std::string switch_text = UpperAscii(arguments.substr(0, 2));
-  if (switch_text.empty()) switch_text = "/C";
+  const std::string switch_text = ReadSwitch(arguments);
 
   if (switch_text == "/C") {
     forms_.ShowConfig();

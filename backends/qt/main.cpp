@@ -8,6 +8,8 @@
 
 #include "app/program.h"
 #include "qt_runtime.h"
+#include "wayland/wayland_saver.h"
+#include "wayland/wayland_start.h"
 #include "x11/display_check.h"
 #include "x11/hack_options.h"
 #include "x11/x11_embedding.h"
@@ -25,6 +27,16 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
     return 2;
   }
+  std::optional<vortamis::WaylandStart> wayland =
+      hack.kind == vortamis::HackOptions::Kind::kNone ? vortamis::ChooseWaylandStart(arguments)
+                                                      : std::nullopt;
+  if (wayland && wayland->kind == vortamis::WaylandRunKind::kRefuse) {
+    std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
+    return 1;
+  }
+  const bool native_wayland = wayland && wayland->Native();
+  if (native_wayland && !wayland->first_instance) return 0;  // another saver holds the screen
+  if (native_wayland) vortamis::WaylandSaver::KeepQtOffScreen();
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
     return 1;
@@ -41,6 +53,10 @@ int Main(int argc, char** argv) {
       return 2;
     }
     runtime.EnterHackMode(target);
+  }
+  std::unique_ptr<vortamis::WaylandSaver> wayland_saver;
+  if (native_wayland) {
+    wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland, runtime);
   }
   auto program = std::make_unique<vortamis::Program>(runtime);
   const int exit_code = program->Run([&runtime] { runtime.Exec(); });

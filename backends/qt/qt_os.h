@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <set>
 
 #include "forms/form_widget.h"
@@ -58,12 +59,20 @@ class QtOs : public OsFunctions {
   // XScreenSaver's hack mode: the daemon hides the cursor, grabs the input, asks for the
   // password and owns the stacking; the saver leaves all of that alone.
   void SetHackMode() { hack_mode_ = true; }
+  // A Wayland compositor keeps the input with the saver's own surfaces: no X grab is taken.
+  void SetInputHeldByCompositor() { input_held_by_compositor_ = true; }
+  // Told when the password prompt accepted the password (a session lock may then go).
+  void SetPasswordAcceptedListener(std::function<void()> listener) {
+    password_accepted_ = std::move(listener);
+  }
 
  private:
   FormWindows& windows_;
   std::int32_t cursor_count_ = 0;
   bool cursor_hidden_ = false;
   bool hack_mode_ = false;
+  bool input_held_by_compositor_ = false;
+  std::function<void()> password_accepted_;
   // The saver window: the one made topmost; it takes the input while the saver runs.
   QPointer<FormWidget> topmost_;
   QPointer<FormWidget> grabbing_;

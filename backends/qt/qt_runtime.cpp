@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/switches.h"
 #include "data_folder.h"
 #include "platform/directx/software/software_directx.h"
 #include "forms/qt_controls.h"
@@ -46,14 +47,7 @@ void QtRuntime::EnterHackMode(WindowHandle target) {
   music_lock_.Take(MusicLock::DefaultPath());
 }
 
-std::string QtRuntime::CommandLine() const {
-  std::string line;
-  for (const std::string& argument : arguments_) {
-    if (!line.empty()) line += ' ';
-    line += argument;
-  }
-  return line;
-}
+std::string QtRuntime::CommandLine() const { return CommandLineOf(arguments_); }
 
 // Where the default tune is looked for: the installed data folder, not the bin folder.
 std::string QtRuntime::ProgramFolder() const {
@@ -78,7 +72,7 @@ LocalTime QtRuntime::Now() const {
   // localtime_r, not QTime: the clock asks every frame, and QTime reloads the time-zone
   // rules at each call. The milliseconds tell the scene when the next second turns.
   // Behind by as much as the scene's tick count, so that the two tell the same moment.
-  const auto now = std::chrono::system_clock::now() - display_.SceneDelay();
+  const auto now = std::chrono::system_clock::now() - SceneDelay();
   const auto since_epoch_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(since_epoch_ms / 1000);
@@ -108,15 +102,25 @@ std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& la
   return window;
 }
 
+// The X display draws a pass at the refresh before the one that shows it, so the scene's
+// clocks read a refresh behind; the Wayland display shows a pass as it is drawn.
+std::chrono::steady_clock::time_point QtRuntime::SceneTime() {
+  return display_in_use_ == &display_ ? display_.SceneTime() : std::chrono::steady_clock::now();
+}
+
+std::chrono::nanoseconds QtRuntime::SceneDelay() const {
+  return display_in_use_ == &display_ ? display_.SceneDelay() : std::chrono::nanoseconds(0);
+}
+
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
   MusicSystem* music = &music_;
   if (hack_ && !music_lock_.Held()) music = &silent_music_;
   const auto scene_tick_ms = [this] {
-    const auto since_start = display_.SceneTime().time_since_epoch();
+    const auto since_start = SceneTime().time_since_epoch();
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
   };
-  return std::make_unique<SoftwareDirectX>(display_, scene_tick_ms, music);
+  return std::make_unique<SoftwareDirectX>(*display_in_use_, scene_tick_ms, music);
 }
 
 std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& parent,

@@ -29,7 +29,7 @@ class QtRuntime : public FormsRuntime {
   void DoEvents() override;
   std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
                                                    WindowEvents& events) override;
-  OsFunctions& Os() override { return os_; }
+  QtOs& Os() override { return os_; }
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
   std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& layout,
                                                      ControlEvents& events) override;
@@ -38,6 +38,8 @@ class QtRuntime : public FormsRuntime {
   // Runs the event loop while a form is loaded; raises what a handler raised in it.
   void Exec();
   QtDisplay& Display() { return display_; }
+  // Another display takes the place of the Qt windows' for the DirectX objects made after.
+  void UseDisplay(SoftwareDisplay& display) { display_in_use_ = &display; }
   // XScreenSaver's hack mode: the forms' window goes into `target`, and only the instance
   // that holds the user's music lock plays music. Before any form is loaded.
   void EnterHackMode(WindowHandle target);
@@ -48,9 +50,14 @@ class QtRuntime : public FormsRuntime {
   void OnLastFormUnloaded() override;
 
  private:
+  // The moment the scene's clocks read for the pass being drawn, and how far behind now.
+  std::chrono::steady_clock::time_point SceneTime();
+  std::chrono::nanoseconds SceneDelay() const;
+
   std::vector<std::string> arguments_;
   FormWindows windows_;
   QtDisplay display_;
+  SoftwareDisplay* display_in_use_ = &display_;
   QtOs os_;
   FluidMusic music_;
   SilentMusic silent_music_;

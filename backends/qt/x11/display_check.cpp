@@ -30,10 +30,12 @@ bool UsesX11(const std::string& platform) {
 
 }  // namespace
 
+std::string RequestedQtPlatform(const std::vector<std::string>& arguments) {
+  return OptionValue(arguments, "-platform").value_or(Environment("QT_QPA_PLATFORM"));
+}
+
 std::optional<std::string> X11DisplayProblem(const std::vector<std::string>& arguments) {
-  const std::string platform =
-      OptionValue(arguments, "-platform").value_or(Environment("QT_QPA_PLATFORM"));
-  if (!UsesX11(platform)) return std::nullopt;
+  if (!UsesX11(RequestedQtPlatform(arguments))) return std::nullopt;
   const std::string display = OptionValue(arguments, "-display").value_or(Environment("DISPLAY"));
   xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
   const bool opens = xcb_connection_has_error(connection) == 0;

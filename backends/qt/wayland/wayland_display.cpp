@@ -1,0 +1,487 @@
+#include "wayland/wayland_display.h"
+
+#include <wayland-client.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdio>
+
+#include "display/picture_fit.h"
+#include "platform/error.h"
+#include "ext-session-lock-v1-client-protocol.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace vortamis {
+namespace {
+
+constexpr std::uint32_t kAllEdges =
+    ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+
+QRect RectOf(const RECT& rect) {
+  return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
+}  // namespace
+
+struct DisplayListeners {
+  using Cover = WaylandDisplay::Cover;
+  static Cover& Of(void* data) { return *static_cast<Cover*>(data); }
+
+  static void Geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                       std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {
+    // wlroots says 0, 0 here for every output: xdg-output tells the real place.
+    Cover& cover = Of(data);
+    if (!cover.xdg_output) cover.position = QPoint(x, y);
+  }
+  static void LogicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+    Of(data).position = QPoint(x, y);
+  }
+  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void XdgDone(void*, zxdg_output_v1*) {}
+  static void XdgName(void*, zxdg_output_v1*, const char*) {}
+  static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
+  static void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                   std::int32_t height, std::int32_t refresh_mhz) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    Of(data).refresh_mhz = refresh_mhz;
+    Of(data).mode_size = QSize(width, height);
+  }
+  static void Done(void*, wl_output*) {}
+  // Taken at the next configure (the compositor sends one when the scale changes).
+  static void Scale(void* data, wl_output*, std::int32_t scale) { Of(data).scale = std::max(scale, 1); }
+  static void Name(void*, wl_output*, const char*) {}
+  static void Description(void*, wl_output*, const char*) {}
+
+  static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
+                        std::uint32_t width, std::uint32_t height) {
+    Cover& cover = Of(data);
+    cover.display->Configure(cover, serial,
+                             QSize(static_cast<int>(width), static_cast<int>(height)));
+  }
+  // The output went away, or the compositor will not show the surface any more.
+  static void Closed(void* data, zwlr_layer_surface_v1*) {
+    Cover& cover = Of(data);
+    cover.display->DropSurface(cover);
+    cover.display->FollowPictureCover();
+  }
+
+  static void LockConfigure(void* data, ext_session_lock_surface_v1*, std::uint32_t serial,
+                            std::uint32_t width, std::uint32_t height) {
+    Configure(data, nullptr, serial, width, height);
+  }
+  static void Locked(void* data, ext_session_lock_v1*) {
+    auto* display = static_cast<WaylandDisplay*>(data);
+    display->locked_ = true;
+    display->FollowPictureCover();
+  }
+  // Another program holds the lock, or the compositor ends ours its own way.
+  static void Finished(void* data, ext_session_lock_v1*) {
+    static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
+  }
+
+  static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
+  static void WindowConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                              wl_array*) {
+    Of(data).window_size = QSize(width, height);
+  }
+  // Asked to close: the saver ends by its own stop rules, not at the desktop's word.
+  static void WindowClose(void*, xdg_toplevel*) {}
+  static void WindowBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
+  static void WindowCapabilities(void*, xdg_toplevel*, wl_array*) {}
+  static void WindowSurfaceConfigure(void* data, xdg_surface*, std::uint32_t serial) {
+    Cover& cover = Of(data);
+    const QSize asked = cover.window_size;
+    const QSize size = asked.width() > 0 && asked.height() > 0 ? asked : cover.mode_size;
+    cover.display->Configure(cover, serial, size);
+  }
+
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+    auto* display = static_cast<WaylandDisplay*>(data);
+    wl_callback_destroy(callback);
+    if (display->frame_ == callback) display->frame_ = nullptr;
+  }
+};
+
+namespace {
+
+constexpr wl_output_listener kOutputListener{&DisplayListeners::Geometry, &DisplayListeners::Mode,
+                                             &DisplayListeners::Done,     &DisplayListeners::Scale,
+                                             &DisplayListeners::Name,     &DisplayListeners::Description};
+constexpr zxdg_output_v1_listener kXdgOutputListener{
+    &DisplayListeners::LogicalPosition, &DisplayListeners::LogicalSize, &DisplayListeners::XdgDone,
+    &DisplayListeners::XdgName, &DisplayListeners::XdgDescription};
+constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&DisplayListeners::Configure,
+                                                               &DisplayListeners::Closed};
+constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
+    &DisplayListeners::LockConfigure};
+constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
+                                                     &DisplayListeners::Finished};
+constexpr xdg_wm_base_listener kWmBaseListener{&DisplayListeners::Ping};
+constexpr xdg_toplevel_listener kWindowListener{
+    &DisplayListeners::WindowConfigure, &DisplayListeners::WindowClose,
+    &DisplayListeners::WindowBounds, &DisplayListeners::WindowCapabilities};
+constexpr xdg_surface_listener kWindowSurfaceListener{&DisplayListeners::WindowSurfaceConfigure};
+constexpr wl_callback_listener kFrameListener{&DisplayListeners::FrameDone};
+
+}  // namespace
+
+WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
+                               FormWindows& windows, std::function<bool()> cursor_hidden)
+    : connection_(connection),
+      hold_(hold),
+      windows_(windows),
+      cursor_hidden_(std::move(cursor_hidden)),
+      notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
+  for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
+  connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
+                                [this](std::uint32_t name) { RemoveGlobal(name); });
+  const bool held = hold_ == ScreenHold::kLayerShell    ? layer_shell_ != nullptr
+                    : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
+                                                        : wm_base_ != nullptr;
+  if (!compositor_ || !shm_ || !held) {
+    throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
+  }
+  // The outputs' positions and modes.
+  Roundtrip();
+  // The prompt is drawn once Qt has handled what changed it.
+  prompt_due_.setSingleShot(true);
+  prompt_due_.setInterval(0);
+  QObject::connect(&prompt_due_, &QTimer::timeout, [this] { FollowPrompt(); });
+  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
+    compositor_spoke_ = true;
+    DispatchUntil(std::chrono::steady_clock::now());
+  });
+}
+
+WaylandDisplay::~WaylandDisplay() {
+  connection_.SetGlobalListener(nullptr, nullptr);
+  if (frame_) wl_callback_destroy(frame_);
+  ReleaseCursor();
+  for (auto& cover : covers_) {
+    DropSurface(*cover);
+    ReleaseOutput(*cover);
+  }
+  seats_.clear();
+  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
+  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
+  if (wm_base_) xdg_wm_base_destroy(wm_base_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  wl_display_flush(connection_.Display());
+}
+
+void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
+  const std::string& name = global.interface;
+  if (name == "wl_compositor") {
+    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
+    damage_in_buffer_ = global.version >= 4;
+    surface_scales_ = global.version >= 3;
+  } else if (name == "wl_shm") {
+    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, 1));
+  } else if (name == "zwlr_layer_shell_v1") {
+    layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
+        connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
+  } else if (name == "xdg_wm_base") {
+    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, 1));
+    xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
+  } else if (name == "ext_session_lock_manager_v1") {
+    lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
+        connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
+  } else if (name == "zxdg_output_manager_v1") {
+    xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
+        connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
+    for (auto& cover : covers_) FollowPosition(*cover);
+  } else if (name == "wl_output") {
+    AddOutput(global);
+  } else if (name == "wl_seat") {
+    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, 5));
+    SeatEvents events;
+    events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
+                                    wl_surface* surface, QPointF position) {
+      pointer_ = pointer;
+      pointer_serial_ = serial;
+      cursor_shown_.reset();
+      FollowCursor();
+      PointerAt(surface, position);
+    };
+    events.pointer_moved = [this](wl_surface* surface, QPointF position) {
+      PointerAt(surface, position);
+    };
+    events.pointer_left = [this] {
+      pointer_ = nullptr;
+      pointer_cover_ = nullptr;
+    };
+    events.button = [this](bool pressed) { Button(pressed); };
+    events.key_pressed = [this](int qt_key, char32_t character) {
+      const QString text = character != 0 ? QString::fromUcs4(&character, 1) : QString();
+      PostToForm(new QKeyEvent(QEvent::KeyPress, qt_key, Qt::NoModifier, text));
+    };
+    seats_.push_back(std::make_unique<SeatInput>(seat, std::move(events)));
+  }
+}
+
+void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
+  auto cover = std::make_unique<Cover>();
+  cover->display = this;
+  cover->name = global.name;
+  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, 3));
+  wl_output_add_listener(cover->output, &kOutputListener, cover.get());
+  FollowPosition(*cover);
+  covers_.push_back(std::move(cover));
+  // An output plugged in while the saver runs is covered at once.
+  if (mode_set_) MakeSurface(*covers_.back());
+}
+
+void WaylandDisplay::FollowPosition(Cover& cover) {
+  if (!xdg_outputs_ || cover.xdg_output) return;
+  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, cover.output);
+  zxdg_output_v1_add_listener(cover.xdg_output, &kXdgOutputListener, &cover);
+}
+
+void WaylandDisplay::ReleaseOutput(Cover& cover) {
+  if (cover.xdg_output) zxdg_output_v1_destroy(cover.xdg_output);
+  cover.xdg_output = nullptr;
+  if (wl_output_get_version(cover.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(cover.output);
+  } else {
+    wl_output_destroy(cover.output);
+  }
+  cover.output = nullptr;
+}
+
+void WaylandDisplay::RemoveGlobal(std::uint32_t name) {
+  const auto found = std::find_if(covers_.begin(), covers_.end(),
+                                  [name](const auto& cover) { return cover->name == name; });
+  if (found == covers_.end()) return;
+  DropSurface(**found);
+  ReleaseOutput(**found);
+  covers_.erase(found);
+  FollowPictureCover();
+}
+
+void WaylandDisplay::SetExclusiveWindow(WindowHandle window) {
+  FormWidget* widget = nullptr;
+  if (window != 0) {
+    widget = windows_.Find(window);
+    if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
+  }
+  if (exclusive_ && exclusive_ != widget) RestoreMode();
+  if (exclusive_ != widget) prompt_watch_.reset();
+  exclusive_ = widget;
+  if (exclusive_ && !prompt_watch_) WatchPrompt();
+}
+
+void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
+  if (!exclusive_) throw PlatformError(dderr::kNoExclusiveMode, "Display not held");
+  if (bpp != 16 || width <= 0 || height <= 0) {
+    throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
+  }
+  picture_ = QImage(width, height, QImage::Format_RGB32);
+  picture_.fill(Qt::black);
+  mode_set_ = true;
+  if (hold_ == ScreenHold::kSessionLock) {
+    Lock();
+    return;
+  }
+  for (auto& cover : covers_) MakeSurface(*cover);
+  // Every cover is configured and shown before the first text is drawn.
+  Roundtrip();
+  Roundtrip();
+  ThrowIfLost();
+}
+
+void WaylandDisplay::Lock() {
+  lock_ = ext_session_lock_manager_v1_lock(lock_manager_);
+  ext_session_lock_v1_add_listener(lock_, &kLockListener, this);
+  // The compositor locks once every output has a lock surface with a buffer: black ones
+  // until then, the scene only after.
+  for (auto& cover : covers_) MakeSurface(*cover);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!locked_ && !lock_finished_ && !lost_ && std::chrono::steady_clock::now() < give_up) {
+    DispatchUntil(give_up);
+  }
+  ThrowIfLost();
+  if (locked_) return;
+  std::fprintf(stderr, "vortamis: %s\n",
+               lock_finished_ ? "another program holds the session lock"
+                              : "the compositor did not lock the session");
+  for (auto& cover : covers_) DropSurface(*cover);
+  ext_session_lock_v1_destroy(lock_);
+  lock_ = nullptr;
+  mode_set_ = false;
+  Roundtrip();
+  throw PlatformError(dderr::kNoExclusiveMode, "The session could not be locked");
+}
+
+void WaylandDisplay::Unlock() {
+  if (!lock_) return;
+  if (locked_ && !unlock_allowed_ && !lock_finished_) {
+    // Ended without the password: the session stays locked, as the compositor keeps it
+    // for a locker that goes.
+    return;
+  }
+  if (locked_) {
+    ext_session_lock_v1_unlock_and_destroy(lock_);
+  } else {
+    ext_session_lock_v1_destroy(lock_);
+  }
+  lock_ = nullptr;
+  locked_ = false;
+  // The compositor must have seen the unlock before the surfaces go, and before the exit.
+  Roundtrip();
+}
+
+void WaylandDisplay::RestoreMode() {
+  if (!mode_set_) return;
+  mode_set_ = false;
+  Unlock();
+  if (lock_) return;  // still locked: the surfaces stay until the process ends
+  for (auto& cover : covers_) DropSurface(*cover);
+  picture_cover_ = nullptr;
+  if (frame_) wl_callback_destroy(frame_);
+  frame_ = nullptr;
+  Roundtrip();
+}
+
+void WaylandDisplay::MakeSurface(Cover& cover) {
+  if (cover.surface) return;
+  cover.surface = wl_compositor_create_surface(compositor_);
+  if (hold_ == ScreenHold::kSessionLock) {
+    if (!lock_) return;
+    // Configured at once; nothing is committed before the first configure is acknowledged.
+    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock_, cover.surface, cover.output);
+    ext_session_lock_surface_v1_add_listener(cover.lock_surface, &kLockSurfaceListener, &cover);
+    return;
+  }
+  if (hold_ == ScreenHold::kFullscreenWindow) {
+    cover.window_surface = xdg_wm_base_get_xdg_surface(wm_base_, cover.surface);
+    xdg_surface_add_listener(cover.window_surface, &kWindowSurfaceListener, &cover);
+    cover.window = xdg_surface_get_toplevel(cover.window_surface);
+    xdg_toplevel_add_listener(cover.window, &kWindowListener, &cover);
+    xdg_toplevel_set_title(cover.window, "vortamis");
+    xdg_toplevel_set_fullscreen(cover.window, cover.output);
+    wl_surface_commit(cover.surface);
+    return;
+  }
+  cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
+                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                      "vortamis");
+  zwlr_layer_surface_v1_add_listener(cover.layer, &kLayerSurfaceListener, &cover);
+  zwlr_layer_surface_v1_set_anchor(cover.layer, kAllEdges);
+  // Over panels too: no other surface's exclusive zone moves it.
+  zwlr_layer_surface_v1_set_exclusive_zone(cover.layer, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      cover.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  wl_surface_commit(cover.surface);
+}
+
+void WaylandDisplay::DropSurface(Cover& cover) {
+  if (&cover == picture_cover_) picture_cover_ = nullptr;
+  if (&cover == pointer_cover_) pointer_cover_ = nullptr;
+  if (cover.layer) zwlr_layer_surface_v1_destroy(cover.layer);
+  if (cover.lock_surface) ext_session_lock_surface_v1_destroy(cover.lock_surface);
+  if (cover.window) xdg_toplevel_destroy(cover.window);
+  if (cover.window_surface) xdg_surface_destroy(cover.window_surface);
+  cover.window = nullptr;
+  cover.window_surface = nullptr;
+  if (cover.surface) wl_surface_destroy(cover.surface);
+  cover.layer = nullptr;
+  cover.lock_surface = nullptr;
+  cover.surface = nullptr;
+  cover.size = QSize();
+  cover.shows_picture = false;
+  cover.black.reset();
+  cover.scene.clear();
+}
+
+void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
+  if (cover.layer) zwlr_layer_surface_v1_ack_configure(cover.layer, serial);
+  if (cover.lock_surface) ext_session_lock_surface_v1_ack_configure(cover.lock_surface, serial);
+  if (cover.window_surface) xdg_surface_ack_configure(cover.window_surface, serial);
+  const QSize pixels = size * cover.scale;
+  if (pixels == cover.size && !pixels.isEmpty()) {
+    wl_surface_commit(cover.surface);
+    return;
+  }
+  cover.size = pixels;
+  if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
+  cover.black.reset();
+  cover.scene.clear();
+  cover.shows_picture = false;
+  FollowPictureCover();
+  if (&cover != picture_cover_) ShowBlack(cover);
+}
+
+WaylandDisplay::Cover* WaylandDisplay::ChoosePictureCover() {
+  Cover* first = nullptr;
+  for (auto& cover : covers_) {
+    if (!cover->surface || cover->size.isEmpty()) continue;
+    if (cover->position == QPoint(0, 0)) return cover.get();
+    if (!first) first = cover.get();
+  }
+  return first;
+}
+
+void WaylandDisplay::FollowPictureCover() {
+  if (!mode_set_) return;
+  Cover* chosen = SceneAllowed() ? ChoosePictureCover() : nullptr;
+  if (chosen == picture_cover_ && (!chosen || chosen->shows_picture)) return;
+  if (picture_cover_ && picture_cover_ != chosen) ShowBlack(*picture_cover_);
+  picture_cover_ = chosen;
+  if (chosen) ShowPicture(*chosen, {picture_.rect()});
+}
+
+void WaylandDisplay::RequestFrame(wl_surface* surface) {
+  if (frame_) return;
+  frame_ = wl_surface_frame(surface);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
+}
+
+void WaylandDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
+  if (picture_.size() != QSize(frame.width, frame.height)) return;
+  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
+  std::vector<QRect> parts;
+  parts.reserve(changed.size());
+  for (const RECT& rect : changed) {
+    converter_.Copy(frame, picture_, rect);
+    parts.push_back(RectOf(rect));
+  }
+  if (!mode_set_) return;
+  if (picture_cover_ && picture_cover_->shows_picture) ShowPicture(*picture_cover_, parts);
+  Flush();
+  ThrowIfLost();
+}
+
+WaylandDisplay::Cover* WaylandDisplay::CoverOf(wl_surface* surface) {
+  for (auto& cover : covers_) {
+    if (cover->surface == surface && surface) return cover.get();
+  }
+  return nullptr;
+}
+
+void WaylandDisplay::PostToForm(QEvent* event) {
+  if (!exclusive_ || !mode_set_) {
+    delete event;
+    return;
+  }
+  input_posted_ = true;
+  // Keys go where the form's focus is: the password prompt's field while it is open.
+  QWidget* target = exclusive_;
+  if (event->type() == QEvent::KeyPress) {
+    if (QWidget* focus = exclusive_->focusWidget(); focus && focus->isVisible()) target = focus;
+  }
+  QCoreApplication::postEvent(target, event);
+}
+
+RECT WaylandDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                            const std::string& text, std::int32_t color) {
+  return text_.DrawText(target, x, y, text, color);
+}
+
+}  // namespace vortamis

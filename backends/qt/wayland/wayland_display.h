@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QEvent>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display/picture_scaler.h"
+#include "display/pixel_image.h"
+#include "display/qt_text.h"
+#include "display/refresh_pace.h"
+#include "forms/form_widget.h"
+#include "forms/form_windows.h"
+#include "platform/directx/software/display.h"
+#include "wayland/seat_input.h"
+#include "wayland/shm_buffer.h"
+#include "wayland/wayland_connection.h"
+
+struct wl_callback;
+struct wl_cursor_theme;
+struct wl_compositor;
+struct wl_output;
+struct wl_pointer;
+struct wl_shm;
+struct wl_surface;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct ext_session_lock_manager_v1;
+struct ext_session_lock_surface_v1;
+struct ext_session_lock_v1;
+struct xdg_surface;
+struct xdg_toplevel;
+struct xdg_wm_base;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+
+namespace vortamis {
+
+// How our surfaces hold the screen.
+enum class ScreenHold {
+  kLayerShell,   // overlay layer surfaces, anchored to all edges, the keyboard to themselves
+  kSessionLock,  // the compositor's session lock: unlocked only once the password was right
+  // A full-screen window on every output, where nothing holds more: guards nothing, so
+  // only for a run without a password.
+  kFullscreenWindow,
+};
+
+// The display as Wayland surfaces of our own, one over every output, held as `ScreenHold`
+// says. The picture goes to one output, scaled nearest pixel by pixel with its aspect kept
+// between black bars; the others are black. The scaling is ours, not the compositor's
+// (wp_viewporter): the pixels are those of X then, and wlroots' software renderer leaves the
+// last row of a stretched surface uncovered. The forms stay Qt's, on a platform that shows
+// nothing: what the surfaces receive is handed to the exclusive form as the events its
+// window would have had, and the widgets Qt puts over it (the password prompt) are drawn
+// over the picture.
+class WaylandDisplay : public SoftwareDisplay {
+ public:
+  // Raises when `connection` does not offer what `hold` needs; `cursor_hidden` tells
+  // whether the pointer is to be hidden over the surfaces.
+  WaylandDisplay(WaylandConnection& connection, ScreenHold hold, FormWindows& windows,
+                 std::function<bool()> cursor_hidden);
+  ~WaylandDisplay() override;
+  WaylandDisplay(const WaylandDisplay&) = delete;
+  WaylandDisplay& operator=(const WaylandDisplay&) = delete;
+
+  void SetExclusiveWindow(WindowHandle window) override;
+  void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
+  void RestoreMode() override;
+  PixelFormat Format() const override { return kRgb565; }
+  void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
+  void WaitForRefresh() override;
+  void SleepWhileStill(std::chrono::milliseconds still_for) override;
+  RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                const std::string& text, std::int32_t color) override;
+
+  // The password was right: handing the display back unlocks the session.
+  void AllowUnlock() { unlock_allowed_ = true; }
+
+ private:
+  friend struct DisplayListeners;
+  // A buffer of the picture's output and the picture's parts it does not show yet.
+  struct SceneBuffer {
+    std::unique_ptr<ShmBuffer> buffer;
+    std::vector<QRect> lacking;
+  };
+  // One output, and the surface that covers it while the mode is set.
+  struct Cover {
+    WaylandDisplay* display = nullptr;
+    std::uint32_t name = 0;
+    wl_output* output = nullptr;
+    zxdg_output_v1* xdg_output = nullptr;
+    QPoint position;  // in the desktop, where the compositor tells
+    std::int32_t refresh_mhz = 0;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    ext_session_lock_surface_v1* lock_surface = nullptr;
+    xdg_surface* window_surface = nullptr;
+    xdg_toplevel* window = nullptr;
+    QSize mode_size;      // the output's current mode
+    QSize window_size;    // what the window's last configure asked for (0 x 0: our choice)
+    std::int32_t scale = 1;  // the output's: buffers have as many pixels per surface unit
+    QSize size;  // in buffer pixels, as configured; empty until then
+    bool shows_picture = false;
+    std::unique_ptr<ShmBuffer> black;
+    std::vector<SceneBuffer> scene;
+  };
+
+  void AddGlobal(const WaylandGlobal& global);
+  void RemoveGlobal(std::uint32_t name);
+  void AddOutput(const WaylandGlobal& global);
+  void FollowPosition(Cover& cover);
+  void ReleaseOutput(Cover& cover);
+  void MakeSurface(Cover& cover);
+  void DropSurface(Cover& cover);
+  void Configure(Cover& cover, std::uint32_t serial, QSize size);
+  // Locks the session; raises when another program holds the lock.
+  void Lock();
+  void Unlock();
+  // The scene shows once the screen is held: with a session lock, once it is locked.
+  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || locked_; }
+  // The cover that shows the picture: the output at the desktop's origin, else the first.
+  Cover* ChoosePictureCover();
+  void FollowPictureCover();
+  void ShowBlack(Cover& cover);
+  // Draws these parts of the picture into a free buffer of the cover and commits it.
+  void ShowPicture(Cover& cover, const std::vector<QRect>& parts);
+  // The same for parts in the output's pixels: the scaled picture, its bars and the prompt.
+  void ShowWindowParts(Cover& cover, const std::vector<QRect>& parts);
+  void DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window);
+  // The password prompt, drawn over the picture's middle while it shows.
+  void WatchPrompt();
+  void FollowPrompt();
+  // The compositor is asked to tell when what is committed next has been shown.
+  void RequestFrame(wl_surface* surface);
+  Cover* CoverOf(wl_surface* surface);
+  // Sends what is queued; reads and handles what the compositor sent, waiting for it
+  // until `wake` at most.
+  void Flush();
+  void Roundtrip();
+  bool DispatchUntil(std::chrono::steady_clock::time_point wake);
+  // Raises once the connection to the compositor is gone: the run cannot go on.
+  void ThrowIfLost() const;
+  std::chrono::nanoseconds RefreshPeriod() const;
+  bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
+  void Damage(const Cover& cover, const QRect& rect);  // wayland_picture.cpp
+  // The pointer (wayland_pointer.cpp).
+  void PointerAt(wl_surface* surface, QPointF position);
+  void Button(bool pressed);
+  bool OverPrompt() const;
+  void PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons);
+  void FollowCursor();
+  void ReleaseCursor();
+  void PostToForm(QEvent* event);
+
+  WaylandConnection& connection_;
+  ScreenHold hold_;
+  FormWindows& windows_;
+  std::function<bool()> cursor_hidden_;
+  wl_compositor* compositor_ = nullptr;
+  bool damage_in_buffer_ = false;  // wl_surface.damage_buffer, from version 4 on
+  bool surface_scales_ = false;    // wl_surface.set_buffer_scale, from version 3 on
+  wl_shm* shm_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  zxdg_output_manager_v1* xdg_outputs_ = nullptr;
+  ext_session_lock_manager_v1* lock_manager_ = nullptr;
+  xdg_wm_base* wm_base_ = nullptr;
+  ext_session_lock_v1* lock_ = nullptr;
+  bool locked_ = false;
+  bool lock_finished_ = false;
+  bool unlock_allowed_ = false;
+  std::vector<std::unique_ptr<SeatInput>> seats_;
+  std::vector<std::unique_ptr<Cover>> covers_;
+  QSocketNotifier notifier_;
+  bool lost_ = false;
+
+  QPointer<FormWidget> exclusive_;
+  bool mode_set_ = false;
+  QImage picture_;
+  Rgb32Converter converter_{kRgb565};
+  PictureScaler scaler_;
+  QtTextEngine text_;
+  Cover* picture_cover_ = nullptr;
+  std::unique_ptr<QObject> prompt_watch_;
+  QPointer<QWidget> prompt_;
+  QTimer prompt_due_;
+  QImage prompt_image_;
+  QRect prompt_rect_;
+  wl_callback* frame_ = nullptr;
+  std::unique_ptr<QTimer> wake_timer_;
+  bool woken_by_timer_ = false;
+  // Since the last sleep began: the compositor sent something, input went to the form.
+  bool compositor_spoke_ = false;
+  bool input_posted_ = false;
+  RefreshPace pace_;
+  // The pointer: where it is (in the pixels of the cover it is on), the serial its cursor
+  // is set with, whether that cursor shows.
+  wl_pointer* pointer_ = nullptr;
+  std::uint32_t pointer_serial_ = 0;
+  const Cover* pointer_cover_ = nullptr;
+  QPointF pointer_px_;
+  Qt::MouseButtons pointer_buttons_;
+  bool pressed_on_prompt_ = false;
+  std::optional<bool> cursor_shown_;
+  wl_cursor_theme* cursor_theme_ = nullptr;
+  wl_surface* cursor_surface_ = nullptr;
+};
+
+}  // namespace vortamis

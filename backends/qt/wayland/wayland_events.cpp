@@ -1,0 +1,125 @@
+// The WaylandDisplay's traffic with the compositor and its pace: requests sent, events read
+// and handled, the waits for a refresh or for input, a connection that is gone.
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/error.h"
+#include "wayland/wayland_display.h"
+
+namespace vortamis {
+namespace {
+
+constexpr double kDefaultRefreshHz = 60.0;
+
+}  // namespace
+
+void WaylandDisplay::Flush() {
+  if (wl_display_flush(connection_.Display()) < 0 && errno != EAGAIN) {
+    lost_ = true;
+    notifier_.setEnabled(false);
+  }
+}
+
+bool WaylandDisplay::DispatchUntil(std::chrono::steady_clock::time_point wake) {
+  if (lost_) return false;
+  wl_display* display = connection_.Display();
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) break;
+  }
+  wl_display_flush(display);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+  pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+  const int timeout_ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+  if (poll(&ready, 1, timeout_ms) > 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  const int dispatched = wl_display_dispatch_pending(display);
+  if (dispatched < 0 || wl_display_get_error(display) != 0) {
+    // The compositor is gone (or ended the connection): nothing more will come.
+    lost_ = true;
+    notifier_.setEnabled(false);
+    return false;
+  }
+  return dispatched > 0;
+}
+
+void WaylandDisplay::Roundtrip() {
+  if (lost_) return;
+  if (wl_display_roundtrip(connection_.Display()) < 0) {
+    lost_ = true;
+    notifier_.setEnabled(false);
+  }
+}
+
+void WaylandDisplay::ThrowIfLost() const {
+  if (lost_) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
+  if (locked_ && lock_finished_) {
+    throw PlatformError(dderr::kSurfaceLost, "The compositor ended the session lock");
+  }
+}
+
+std::chrono::nanoseconds WaylandDisplay::RefreshPeriod() const {
+  double hz = 0;
+  if (picture_cover_ && picture_cover_->refresh_mhz > 0) hz = picture_cover_->refresh_mhz / 1000.0;
+  if (!(hz > 1.0)) hz = kDefaultRefreshHz;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
+}
+
+void WaylandDisplay::WaitForRefresh() {
+  ThrowIfLost();
+  const auto period = RefreshPeriod();
+  if (frame_) {
+    // The compositor tells when the last picture reached the screen: the next may go then.
+    // One that does not answer (its output off) is not waited for beyond two refreshes.
+    const auto give_up = std::chrono::steady_clock::now() + 2 * period;
+    while (frame_ && std::chrono::steady_clock::now() < give_up) DispatchUntil(give_up);
+    if (!frame_) {
+      pace_.RefreshedNow();
+      return;
+    }
+  }
+  pace_.SleepToNext(period);
+}
+
+void WaylandDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+  ThrowIfLost();
+  const auto period = RefreshPeriod();
+  const std::optional<RefreshPace::Clock::time_point> wake = pace_.WakeAfter(still_for, period);
+  if (!wake) return;
+  pace_.Slept(*wake, WaitForEventUntil(*wake), period);
+}
+
+bool WaylandDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+  using std::chrono::milliseconds;
+  const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  if (!wake_timer_) {
+    wake_timer_ = std::make_unique<QTimer>();
+    wake_timer_->setSingleShot(true);
+    wake_timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake_timer_.get(), &QTimer::timeout, [this] { woken_by_timer_ = true; });
+  }
+  // What was read already is handled now: the event loop wakes only for what comes next.
+  wl_display_dispatch_pending(connection_.Display());
+  Flush();
+  woken_by_timer_ = false;
+  input_posted_ = false;
+  wake_timer_->start(static_cast<int>(left.count()));
+  for (;;) {
+    compositor_spoke_ = false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A frame shown or a buffer given back changes nothing the scene waits for.
+    if (woken_by_timer_ || input_posted_ || !compositor_spoke_ || lost_) break;
+  }
+  wake_timer_->stop();
+  ThrowIfLost();
+  return !woken_by_timer_;
+}
+
+}  // namespace vortamis

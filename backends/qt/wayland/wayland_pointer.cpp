@@ -1,0 +1,102 @@
+// The pointer over the WaylandDisplay's surfaces: its moves and buttons go to the form, or
+// to the password prompt where it lies over the prompt; its cursor shows only while the
+// prompt does, unless the program shows it.
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "display/picture_fit.h"
+#include "wayland/wayland_display.h"
+
+namespace vortamis {
+namespace {
+
+constexpr int kCursorSize_px = 24;
+
+}  // namespace
+
+void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
+  const Cover* cover = CoverOf(surface);
+  pointer_cover_ = cover;
+  if (cover) pointer_px_ = position * cover->scale;
+  if (OverPrompt()) {
+    PostToPrompt(QEvent::MouseMove, pointer_buttons_);
+    return;
+  }
+  if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
+  // Placed where it is relative to the picture's output: off it, so beyond its edges.
+  const QPointF on_picture_output =
+      (position + QPointF(cover->position - picture_cover_->position)) * picture_cover_->scale;
+  const QPointF picture_px =
+      PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
+  PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier));
+}
+
+void WaylandDisplay::Button(bool pressed) {
+  const Qt::MouseButtons before = pointer_buttons_;
+  pointer_buttons_ = pressed ? Qt::LeftButton : Qt::NoButton;
+  // A press on the prompt is the prompt's until it is let go, wherever that is.
+  if (OverPrompt() || (!pressed && before != Qt::NoButton && pressed_on_prompt_)) {
+    pressed_on_prompt_ = pressed;
+    PostToPrompt(pressed ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, pointer_buttons_);
+    return;
+  }
+  pressed_on_prompt_ = false;
+  if (pressed) return;  // a click is a stop request once the button is let go
+  PostToForm(new QMouseEvent(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier));
+}
+
+bool WaylandDisplay::OverPrompt() const {
+  return prompt_ && prompt_->isVisible() && pointer_cover_ &&
+         pointer_cover_ == picture_cover_ && prompt_rect_.contains(pointer_px_.toPoint());
+}
+
+void WaylandDisplay::PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons) {
+  if (!prompt_) return;
+  // The prompt is drawn at its own pixels, so its position there is the pointer's offset.
+  const QPoint on_prompt = pointer_px_.toPoint() - prompt_rect_.topLeft();
+  QWidget* target = prompt_->childAt(on_prompt);
+  if (!target) target = prompt_;
+  const QPointF at(target->mapFrom(prompt_.data(), on_prompt));
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  input_posted_ = true;
+  QCoreApplication::postEvent(target, new QMouseEvent(type, at, at, button, buttons,
+                                                      Qt::NoModifier));
+}
+
+void WaylandDisplay::FollowCursor() {
+  if (!pointer_) return;
+  const bool shown = (prompt_ && prompt_->isVisible()) || !(cursor_hidden_ && cursor_hidden_());
+  if (cursor_shown_ == shown) return;
+  cursor_shown_ = shown;
+  if (!shown) {
+    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+    return;
+  }
+  // The desktop's cursor theme, or the library's own cursors where there is none.
+  if (!cursor_theme_) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize_px, shm_);
+  wl_cursor* cursor = cursor_theme_ ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
+  if (!cursor || cursor->image_count == 0) return;
+  wl_cursor_image* image = cursor->images[0];
+  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_attach(cursor_surface_, wl_cursor_image_get_buffer(image), 0, 0);
+  wl_surface_damage(cursor_surface_, 0, 0, static_cast<std::int32_t>(image->width),
+                    static_cast<std::int32_t>(image->height));
+  wl_surface_commit(cursor_surface_);
+  wl_pointer_set_cursor(pointer_, pointer_serial_, cursor_surface_,
+                        static_cast<std::int32_t>(image->hotspot_x),
+                        static_cast<std::int32_t>(image->hotspot_y));
+}
+
+void WaylandDisplay::ReleaseCursor() {
+  if (cursor_surface_) wl_surface_destroy(cursor_surface_);
+  if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
+  cursor_surface_ = nullptr;
+  cursor_theme_ = nullptr;
+}
+
+}  // namespace vortamis

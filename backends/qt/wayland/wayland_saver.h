@@ -1,0 +1,22 @@
+#pragma once
+
+#include "qt_runtime.h"
+#include "wayland/wayland_display.h"
+#include "wayland/wayland_start.h"
+
+namespace vortamis {
+
+// The full-screen run as a Wayland client of our own: overlay surfaces hold every output
+// and take the input; the forms stay Qt's, on its offscreen platform.
+class WaylandSaver {
+ public:
+  // Before the QApplication is made.
+  static void KeepQtOffScreen();
+  // Both outlive the saver; `start` is a native one.
+  WaylandSaver(WaylandStart& start, QtRuntime& runtime);
+
+ private:
+  WaylandDisplay display_;
+};
+
+}  // namespace vortamis

@@ -1,0 +1,36 @@
+#include "wayland/wayland_start.h"
+
+#include "app/switches.h"
+#include "password/password_store.h"
+#include "user_folder.h"
+#include "x11/display_check.h"
+
+namespace vortamis {
+namespace {
+
+bool PasswordSet() {
+  return PasswordStore(UserFilesFolder()).CurrentState() != PasswordStore::State::kNone;
+}
+
+}  // namespace
+
+std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& arguments) {
+  const std::string switch_text = ReadSwitch(CommandLineOf(arguments));
+  if (!StartsFullScreenRun(switch_text)) return std::nullopt;
+  const std::string platform = RequestedQtPlatform(arguments);
+  if (!platform.empty() && platform.rfind("wayland", 0) != 0) return std::nullopt;
+  WaylandStart start;
+  start.connection = WaylandConnection::Open();
+  if (!start.connection) return std::nullopt;
+  const ScreenHoldOffer offer{start.connection->Offers("zwlr_layer_shell_v1"),
+                              start.connection->Offers("ext_session_lock_manager_v1"),
+                              start.connection->Offers("xdg_wm_base")};
+  start.kind = ChooseWaylandRun(offer, PasswordSet());
+  // The caption search of the single-instance rule finds no Wayland surfaces.
+  if (start.Native() && switch_text == "/S") {
+    start.first_instance = start.instance_lock.Take(InstanceLock::SessionPath());
+  }
+  return start;
+}
+
+}  // namespace vortamis
