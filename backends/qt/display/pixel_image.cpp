@@ -18,4 +18,18 @@ Rgb32Converter::Rgb32Converter(PixelFormat format) : format_(format) {
   }
 }
 
+void Rgb32Converter::Copy(const PixelBuffer& from, QImage& to, const RECT& area) const {
+  const RECT clipped =
+      Intersect(Intersect(area, from.Bounds()), RECT{0, 0, to.width(), to.height()});
+  if (clipped.IsEmpty()) return;
+  // The image's accessors are calls into the toolkit: made once, not for every row.
+  uchar* const bits = to.bits();
+  const auto pitch = static_cast<std::ptrdiff_t>(to.bytesPerLine());
+  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+    const std::uint16_t* source = from.Row(y);
+    auto* target = reinterpret_cast<QRgb*>(bits + y * pitch);
+    for (std::int32_t x = clipped.Left; x < clipped.Right; ++x) target[x] = (*this)(source[x]);
+  }
+}
+
 }  // namespace vortamis

@@ -16,6 +16,8 @@ class Rgb32Converter {
 
   PixelFormat Format() const { return format_; }
   QRgb operator()(std::uint16_t pixel) const { return low_[pixel & 0xFF] | high_[pixel >> 8]; }
+  // Copies `area` of `from` to the same place in `to` (Format_RGB32, as large as `from`).
+  void Copy(const PixelBuffer& from, QImage& to, const RECT& area) const;
 
  private:
   PixelFormat format_;
