@@ -79,13 +79,8 @@ void FormWidget::Deliver(Handler&& handler) {
   if (!events_ || !windows_) return;
   FormWindows& windows = *windows_;
   ++event_depth_;
-  try {
-    handler(*events_);
-  } catch (...) {
-    // Unhandled, it ends the program, as it would outside an event.
-    windows.ParkError(std::current_exception());
-    QCoreApplication::exit(1);
-  }
+  // Unhandled, it ends the program, as it would outside an event.
+  if (!windows.Errors().Run([&] { handler(*events_); })) QCoreApplication::exit(1);
   --event_depth_;
 }
 

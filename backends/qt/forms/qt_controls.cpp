@@ -308,12 +308,7 @@ class QtControl : public NativeControl {
     FormWindows& windows = windows_;
     ++delivering_;
     if (form) form->BeginControlEvent();
-    try {
-      handler(events_);
-    } catch (...) {
-      windows.ParkError(std::current_exception());
-      QCoreApplication::exit(1);
-    }
+    if (!windows.Errors().Run([&] { handler(events_); })) QCoreApplication::exit(1);
     if (form) form->EndControlEvent();
     if (*alive) --delivering_;
   }

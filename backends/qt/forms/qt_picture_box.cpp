@@ -105,14 +105,12 @@ void QtPictureBox::Paint() {
 }
 
 std::int32_t QtPictureBox::Deliver(std::uint32_t message) {
-  try {
-    return procedures_.Send(handle_, message, 0, 0);
-  } catch (...) {
-    // Unhandled, it ends the program, as it would outside an event.
-    windows_.ParkError(std::current_exception());
+  std::int32_t result = 0;
+  // Unhandled, it ends the program, as it would outside an event.
+  if (!windows_.Errors().Run([&] { result = procedures_.Send(handle_, message, 0, 0); })) {
     QCoreApplication::exit(1);
-    return 0;
   }
+  return result;
 }
 
 std::int32_t QtPictureBox::OwnProcedure(std::uint32_t message, std::int32_t, std::int32_t) {

@@ -113,7 +113,7 @@ void OrderChildren(HWND form) {
 class Win32Control : public NativeControl {
  public:
   Win32Control(HWND form, const ControlSpec& layout, ControlEvents& events,
-               const ScreenMetrics& screen, std::exception_ptr& held_error)
+               const ScreenMetrics& screen, HeldError& held_error)
       : form_(form), kind_(layout.kind), events_(events), screen_(screen), held_error_(held_error) {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE));
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -262,12 +262,7 @@ class Win32Control : public NativeControl {
   // Runs a handler of the form; what it raises waits for the message loop.
   template <typename Handler>
   void Deliver(Handler&& handler) {
-    std::exception_ptr& held_error = held_error_;
-    try {
-      handler(events_);
-    } catch (...) {
-      if (!held_error) held_error = std::current_exception();
-    }
+    held_error_.Run([&] { handler(events_); });
   }
 
   void Paint(const DRAWITEMSTRUCT& item) const {
@@ -372,7 +367,7 @@ class Win32Control : public NativeControl {
   ControlKind kind_;
   ControlEvents& events_;
   ScreenMetrics screen_;
-  std::exception_ptr& held_error_;
+  HeldError& held_error_;
   HWND window_ = nullptr;
   HWND tool_tip_ = nullptr;
   std::wstring tip_text_;
@@ -397,7 +392,7 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 std::unique_ptr<NativeControl> CreateWin32Control(HWND form, const ControlSpec& layout,
                                                   ControlEvents& events,
                                                   const ScreenMetrics& screen,
-                                                  std::exception_ptr& held_error) {
+                                                  HeldError& held_error) {
   return std::make_unique<Win32Control>(form, layout, events, screen, held_error);
 }
 

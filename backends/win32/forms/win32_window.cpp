@@ -44,7 +44,7 @@ ATOM RegisterFormClass(HINSTANCE instance) {
 
 Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& layout,
                          WindowEvents& events, const ScreenMetrics& screen,
-                         std::exception_ptr& held_error)
+                         HeldError& held_error)
     : events_(events),
       held_error_(held_error),
       scale_(layout.scale),
@@ -116,13 +116,10 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wpara
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   // A handler may unload the form, which destroys `self`: nothing of it is used afterwards.
-  std::exception_ptr& held_error = self->held_error_;
-  try {
-    return self->OnMessage(message, wparam, lparam);
-  } catch (...) {
-    if (!held_error) held_error = std::current_exception();
-    return 0;
-  }
+  HeldError& held_error = self->held_error_;
+  LRESULT result = 0;
+  held_error.Run([&] { result = self->OnMessage(message, wparam, lparam); });
+  return result;
 }
 
 LRESULT Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
