@@ -9,6 +9,7 @@
 
 #include "forms/form_widget.h"
 #include "platform/error.h"
+#include "platform/twips.h"
 #include "forms/qt_window.h"
 #include "termination_signal.h"
 
@@ -87,14 +88,16 @@ QtPictureBox::~QtPictureBox() {
 
 void QtPictureBox::Move(std::int32_t left_twips, std::int32_t top_twips,
                         std::int32_t width_twips, std::int32_t height_twips) {
-  size_px_ = QSize(width_twips / twips_per_pixel_x_, height_twips / twips_per_pixel_y_);
+  size_px_ = QSize(TwipsToPixels(width_twips, twips_per_pixel_x_),
+                   TwipsToPixels(height_twips, twips_per_pixel_y_));
   // A native window has at least one pixel: an empty box is a hidden one.
   if (size_px_.isEmpty()) {
     window_->hide();
     return;
   }
-  window_->setGeometry(left_twips / twips_per_pixel_x_, top_twips / twips_per_pixel_y_,
-                       size_px_.width(), size_px_.height());
+  window_->setGeometry(TwipsToPixels(left_twips, twips_per_pixel_x_),
+                       TwipsToPixels(top_twips, twips_per_pixel_y_), size_px_.width(),
+                       size_px_.height());
   window_->show();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/text.h"
+#include "platform/twips.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -21,11 +22,6 @@ constexpr wchar_t kFormIconProperty[] = L"VortamisFormIcon";
 constexpr UINT_PTR kIconSubclassId = 1;
 constexpr double kPointsPerInch = 72.0;
 constexpr WORD kTextBoxMarginPx = 1;
-
-int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
-  return static_cast<int>(
-      std::lround(static_cast<double>(twips) / (twips_per_pixel > 0 ? twips_per_pixel : 15)));
-}
 
 COLORREF ColorOf(std::int32_t color) {
   return RGB(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -149,10 +145,10 @@ class Win32Control : public NativeControl {
       style |= WS_TABSTOP;
     }
     window_ = CreateWindowExW(0, window_class, text.c_str(), style,
-                              ToPixels(layout.left_twips, screen.twips_per_pixel_x),
-                              ToPixels(layout.top_twips, screen.twips_per_pixel_y),
-                              ToPixels(layout.width_twips, screen.twips_per_pixel_x),
-                              ToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
+                              TwipsToPixels(layout.left_twips, screen.twips_per_pixel_x),
+                              TwipsToPixels(layout.top_twips, screen.twips_per_pixel_y),
+                              TwipsToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                              TwipsToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
                               nullptr, instance, nullptr);
     if (window_ == nullptr) {
       throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
@@ -232,10 +228,10 @@ class Win32Control : public NativeControl {
   }
   void Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
             std::int32_t height_twips) override {
-    ::SetWindowPos(window_, nullptr, ToPixels(left_twips, screen_.twips_per_pixel_x),
-                   ToPixels(top_twips, screen_.twips_per_pixel_y),
-                   ToPixels(width_twips, screen_.twips_per_pixel_x),
-                   ToPixels(height_twips, screen_.twips_per_pixel_y),
+    ::SetWindowPos(window_, nullptr, TwipsToPixels(left_twips, screen_.twips_per_pixel_x),
+                   TwipsToPixels(top_twips, screen_.twips_per_pixel_y),
+                   TwipsToPixels(width_twips, screen_.twips_per_pixel_x),
+                   TwipsToPixels(height_twips, screen_.twips_per_pixel_y),
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
   WindowHandle Handle() const override { return FromHwnd(window_); }
