@@ -86,13 +86,13 @@ void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::i
   QMessageBox box(IconOf(style), QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::Ok);
   box.exec();
-  windows_.RethrowParked();
+  windows_.Errors().RaiseHeld();
 }
 
 void QtRuntime::DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (hack_) hack_->Poll();
-  windows_.RethrowParked();
+  windows_.Errors().RaiseHeld();
 }
 
 std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& layout,
@@ -138,8 +138,8 @@ std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& pare
 }
 
 void QtRuntime::Exec() {
-  if (LoadedForms() > 0 && !windows_.HasParkedError()) QCoreApplication::exec();
-  windows_.RethrowParked();
+  if (LoadedForms() > 0 && !windows_.Errors().Any()) QCoreApplication::exec();
+  windows_.Errors().RaiseHeld();
 }
 
 void QtRuntime::OnLastFormUnloaded() { QCoreApplication::exit(0); }

@@ -72,7 +72,7 @@ void Win32Runtime::MsgBox(const std::string& text, const std::string& title,
   // Topmost, or the box would open behind the saver's own topmost window.
   MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(title).c_str(),
               static_cast<UINT>(style) | MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
-  RaiseHeldError();
+  held_error_.RaiseHeld();
 }
 
 void Win32Runtime::DoEvents() {
@@ -100,18 +100,12 @@ void Win32Runtime::Dispatch(const MSG& message) {
   // Tab, Enter and access keys move between a form's controls first.
   MSG dialog_message = message;
   if (TakeDialogMessage(dialog_message)) {
-    RaiseHeldError();
+    held_error_.RaiseHeld();
     return;
   }
   TranslateMessage(&message);
   DispatchMessageW(&message);
-  RaiseHeldError();
-}
-
-void Win32Runtime::RaiseHeldError() {
-  if (!held_error_) return;
-  std::exception_ptr error = std::exchange(held_error_, nullptr);
-  std::rethrow_exception(error);
+  held_error_.RaiseHeld();
 }
 
 std::unique_ptr<NativeWindow> Win32Runtime::CreateNativeWindow(const WindowSpec& layout,

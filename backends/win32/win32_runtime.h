@@ -1,9 +1,9 @@
 #pragma once
 
-#include <exception>
 #include <optional>
 
 #include "music/dmusic_backend.h"
+#include "platform/held_error.h"
 #include "win32_api.h"
 #include "win32_os.h"
 #include "win32_settings.h"
@@ -44,14 +44,13 @@ class Win32Runtime : public FormsRuntime {
 
  private:
   void Dispatch(const MSG& message);
-  void RaiseHeldError();
 
   HINSTANCE instance_;
   ATOM form_class_;
   DirectMusicSystem music_;
   Win32Os os_;
   Win32Settings settings_;
-  std::exception_ptr held_error_;
+  HeldError held_error_;
   // A quit that came while events were processed between frames.
   std::optional<int> held_quit_code_;
 };

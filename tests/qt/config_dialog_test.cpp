@@ -27,6 +27,7 @@
 #include "config/settings_store.h"
 #include "forms/form_widget.h"
 #include "qt_runtime.h"
+#include "tests/config_dialog_pixels.h"
 
 namespace vortamis {
 namespace {
@@ -269,21 +270,12 @@ TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
   ASSERT_EQ(runtime, nullptr);
   Open();
   ASSERT_EQ(runtime->Screen().twips_per_pixel_x, 15);
-  EXPECT_EQ(Form()->size(), QSize(172, 252));
-  const struct {
-    const char* name;
-    QRect pixels;
-  } cases[] = {
-      {"Image1", {8, 8, 157, 114}},   {"Check1", {8, 128, 129, 17}},
-      {"Command2", {8, 152, 25, 25}}, {"Text1", {40, 157, 121, 19}},
-      {"Label2", {8, 184, 41, 17}},   {"Label3", {56, 184, 97, 17}},
-      {"Label1", {56, 200, 81, 17}},  {"Command1", {24, 224, 121, 25}},
-  };
+  EXPECT_EQ(Form()->size(), QSize(testing::kConfigClientWidthPx, testing::kConfigClientHeightPx));
   Form()->resize(300, 120);
-  for (const auto& c : cases) {
+  for (const testing::ControlPixels& c : testing::kConfigControlPixels) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Child(c.name), nullptr);
-    EXPECT_EQ(Child(c.name)->geometry(), c.pixels);
+    EXPECT_EQ(Child(c.name)->geometry(), QRect(c.left_px, c.top_px, c.width_px, c.height_px));
   }
   EXPECT_TRUE(Form()->windowFlags().testFlag(Qt::Tool));
   EXPECT_TRUE(Form()->windowFlags().testFlag(Qt::WindowCloseButtonHint));

@@ -17,6 +17,7 @@
 #include "forms/input_state.h"
 #include "display/picture_fit.h"
 #include "forms/qt_controls.h"
+#include "platform/twips.h"
 #include "x11/x11_holding.h"
 #include "x11/x11_windows.h"
 
@@ -54,10 +55,13 @@ FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEve
   setWindowTitle(QString::fromStdString(layout.caption));
   // Without a position the window manager places the window, as for any new one.
   if (layout.default_position) {
-    resize(layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+    resize(TwipsToPixels(layout.width_twips, twips_per_pixel_),
+           TwipsToPixels(layout.height_twips, twips_per_pixel_));
   } else {
-    setGeometry(layout.left_twips / twips_per_pixel_, layout.top_twips / twips_per_pixel_,
-                layout.width_twips / twips_per_pixel_, layout.height_twips / twips_per_pixel_);
+    setGeometry(TwipsToPixels(layout.left_twips, twips_per_pixel_),
+                TwipsToPixels(layout.top_twips, twips_per_pixel_),
+                TwipsToPixels(layout.width_twips, twips_per_pixel_),
+                TwipsToPixels(layout.height_twips, twips_per_pixel_));
   }
   // The handle is the X11 window id, so the native window exists from the load on.
   handle_ = static_cast<WindowHandle>(winId());
@@ -79,13 +83,8 @@ void FormWidget::Deliver(Handler&& handler) {
   if (!events_ || !windows_) return;
   FormWindows& windows = *windows_;
   ++event_depth_;
-  try {
-    handler(*events_);
-  } catch (...) {
-    // Unhandled, it ends the program, as it would outside an event.
-    windows.ParkError(std::current_exception());
-    QCoreApplication::exit(1);
-  }
+  // Unhandled, it ends the program, as it would outside an event.
+  if (!windows.Errors().Run([&] { handler(*events_); })) QCoreApplication::exit(1);
   --event_depth_;
 }
 

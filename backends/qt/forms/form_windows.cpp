@@ -19,11 +19,4 @@ WindowHandle FormWindows::FindByCaption(const std::string& caption) const {
   return 0;
 }
 
-void FormWindows::RethrowParked() {
-  if (!parked_) return;
-  std::exception_ptr error = parked_;
-  parked_ = nullptr;
-  std::rethrow_exception(error);
-}
-
 }  // namespace vortamis

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <exception>
 #include <map>
 #include <string>
 
 #include "platform/handles.h"
+#include "platform/held_error.h"
 #include "x11/x11_event_router.h"
 
 namespace vortamis {
 
 class FormWidget;
 
-// The form windows of this process by handle, the router of their X events, and an error
+// The form windows of this process by handle, the router of their X events, and the error
 // that a handler raised while Qt dispatched its event: exceptions must not cross Qt's event
 // loop, so the error waits here and is raised again once Qt has returned to us.
 class FormWindows {
@@ -22,18 +22,14 @@ class FormWindows {
   // Compared without regard to case; 0 when no form has the caption.
   WindowHandle FindByCaption(const std::string& caption) const;
 
-  void ParkError(std::exception_ptr error) {
-    if (!parked_) parked_ = error;
-  }
-  bool HasParkedError() const { return parked_ != nullptr; }
-  void RethrowParked();
+  HeldError& Errors() { return held_error_; }
 
   X11EventRouter& Router() { return router_; }
 
  private:
   X11EventRouter router_;
   std::map<WindowHandle, FormWidget*> widgets_;
-  std::exception_ptr parked_;
+  HeldError held_error_;
 };
 
 }  // namespace vortamis

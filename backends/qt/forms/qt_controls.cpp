@@ -22,6 +22,7 @@
 #include "forms/form_widget.h"
 #include "forms/input_state.h"
 #include "platform/error.h"
+#include "platform/twips.h"
 #include "forms/qt_window.h"
 
 namespace vortamis {
@@ -308,12 +309,7 @@ class QtControl : public NativeControl {
     FormWindows& windows = windows_;
     ++delivering_;
     if (form) form->BeginControlEvent();
-    try {
-      handler(events_);
-    } catch (...) {
-      windows.ParkError(std::current_exception());
-      QCoreApplication::exit(1);
-    }
+    if (!windows.Errors().Run([&] { handler(events_); })) QCoreApplication::exit(1);
     if (form) form->EndControlEvent();
     if (*alive) --delivering_;
   }
@@ -404,10 +400,6 @@ QImage ToQImage(const RgbPicture& picture) {
     }
   }
   return image;
-}
-
-int TwipsToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
 }
 
 std::unique_ptr<NativeControl> CreateQtControl(FormWindows& windows, NativeWindow& parent,

@@ -15,9 +15,6 @@ namespace vortamis {
 // A picture of the system as a Qt image, with its opacity where it has one.
 QImage ToQImage(const RgbPicture& picture);
 
-// Pixels of a twips length at this many twips per pixel, to the nearest pixel.
-int TwipsToPixels(std::int32_t twips, std::int32_t twips_per_pixel);
-
 // A label, text box, tick box, push button or image as a child widget of its form's
 // window, placed in pixels from the twips of its layout. The form's focus chain follows
 // the tab indices of the controls made so far; the lowest one takes the focus.

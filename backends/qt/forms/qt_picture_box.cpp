@@ -9,6 +9,7 @@
 
 #include "forms/form_widget.h"
 #include "platform/error.h"
+#include "platform/twips.h"
 #include "forms/qt_window.h"
 #include "termination_signal.h"
 
@@ -87,14 +88,16 @@ QtPictureBox::~QtPictureBox() {
 
 void QtPictureBox::Move(std::int32_t left_twips, std::int32_t top_twips,
                         std::int32_t width_twips, std::int32_t height_twips) {
-  size_px_ = QSize(width_twips / twips_per_pixel_x_, height_twips / twips_per_pixel_y_);
+  size_px_ = QSize(TwipsToPixels(width_twips, twips_per_pixel_x_),
+                   TwipsToPixels(height_twips, twips_per_pixel_y_));
   // A native window has at least one pixel: an empty box is a hidden one.
   if (size_px_.isEmpty()) {
     window_->hide();
     return;
   }
-  window_->setGeometry(left_twips / twips_per_pixel_x_, top_twips / twips_per_pixel_y_,
-                       size_px_.width(), size_px_.height());
+  window_->setGeometry(TwipsToPixels(left_twips, twips_per_pixel_x_),
+                       TwipsToPixels(top_twips, twips_per_pixel_y_), size_px_.width(),
+                       size_px_.height());
   window_->show();
 }
 
@@ -105,14 +108,12 @@ void QtPictureBox::Paint() {
 }
 
 std::int32_t QtPictureBox::Deliver(std::uint32_t message) {
-  try {
-    return procedures_.Send(handle_, message, 0, 0);
-  } catch (...) {
-    // Unhandled, it ends the program, as it would outside an event.
-    windows_.ParkError(std::current_exception());
+  std::int32_t result = 0;
+  // Unhandled, it ends the program, as it would outside an event.
+  if (!windows_.Errors().Run([&] { result = procedures_.Send(handle_, message, 0, 0); })) {
     QCoreApplication::exit(1);
-    return 0;
   }
+  return result;
 }
 
 std::int32_t QtPictureBox::OwnProcedure(std::uint32_t message, std::int32_t, std::int32_t) {

@@ -1,5 +1,7 @@
 #include "forms/qt_window.h"
 
+#include "platform/twips.h"
+
 namespace vortamis {
 
 QtWindow::QtWindow(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
@@ -32,8 +34,10 @@ void QtWindow::Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_
                     std::int32_t height_twips) {
   // An embedded window has its host's size.
   if (!widget_ || widget_->Embedded()) return;
-  widget_->setGeometry(left_twips / twips_per_pixel_, top_twips / twips_per_pixel_,
-                       width_twips / twips_per_pixel_, height_twips / twips_per_pixel_);
+  widget_->setGeometry(TwipsToPixels(left_twips, twips_per_pixel_),
+                       TwipsToPixels(top_twips, twips_per_pixel_),
+                       TwipsToPixels(width_twips, twips_per_pixel_),
+                       TwipsToPixels(height_twips, twips_per_pixel_));
 }
 
 void QtWindow::SetCaption(const std::string& caption) {

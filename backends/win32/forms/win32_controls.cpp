@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/text.h"
+#include "platform/twips.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -21,11 +22,6 @@ constexpr wchar_t kFormIconProperty[] = L"VortamisFormIcon";
 constexpr UINT_PTR kIconSubclassId = 1;
 constexpr double kPointsPerInch = 72.0;
 constexpr WORD kTextBoxMarginPx = 1;
-
-int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
-  return static_cast<int>(
-      std::lround(static_cast<double>(twips) / (twips_per_pixel > 0 ? twips_per_pixel : 15)));
-}
 
 COLORREF ColorOf(std::int32_t color) {
   return RGB(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -113,7 +109,7 @@ void OrderChildren(HWND form) {
 class Win32Control : public NativeControl {
  public:
   Win32Control(HWND form, const ControlSpec& layout, ControlEvents& events,
-               const ScreenMetrics& screen, std::exception_ptr& held_error)
+               const ScreenMetrics& screen, HeldError& held_error)
       : form_(form), kind_(layout.kind), events_(events), screen_(screen), held_error_(held_error) {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE));
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -149,10 +145,10 @@ class Win32Control : public NativeControl {
       style |= WS_TABSTOP;
     }
     window_ = CreateWindowExW(0, window_class, text.c_str(), style,
-                              ToPixels(layout.left_twips, screen.twips_per_pixel_x),
-                              ToPixels(layout.top_twips, screen.twips_per_pixel_y),
-                              ToPixels(layout.width_twips, screen.twips_per_pixel_x),
-                              ToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
+                              TwipsToPixels(layout.left_twips, screen.twips_per_pixel_x),
+                              TwipsToPixels(layout.top_twips, screen.twips_per_pixel_y),
+                              TwipsToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                              TwipsToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
                               nullptr, instance, nullptr);
     if (window_ == nullptr) {
       throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
@@ -232,10 +228,10 @@ class Win32Control : public NativeControl {
   }
   void Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
             std::int32_t height_twips) override {
-    ::SetWindowPos(window_, nullptr, ToPixels(left_twips, screen_.twips_per_pixel_x),
-                   ToPixels(top_twips, screen_.twips_per_pixel_y),
-                   ToPixels(width_twips, screen_.twips_per_pixel_x),
-                   ToPixels(height_twips, screen_.twips_per_pixel_y),
+    ::SetWindowPos(window_, nullptr, TwipsToPixels(left_twips, screen_.twips_per_pixel_x),
+                   TwipsToPixels(top_twips, screen_.twips_per_pixel_y),
+                   TwipsToPixels(width_twips, screen_.twips_per_pixel_x),
+                   TwipsToPixels(height_twips, screen_.twips_per_pixel_y),
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
   WindowHandle Handle() const override { return FromHwnd(window_); }
@@ -262,12 +258,7 @@ class Win32Control : public NativeControl {
   // Runs a handler of the form; what it raises waits for the message loop.
   template <typename Handler>
   void Deliver(Handler&& handler) {
-    std::exception_ptr& held_error = held_error_;
-    try {
-      handler(events_);
-    } catch (...) {
-      if (!held_error) held_error = std::current_exception();
-    }
+    held_error_.Run([&] { handler(events_); });
   }
 
   void Paint(const DRAWITEMSTRUCT& item) const {
@@ -372,7 +363,7 @@ class Win32Control : public NativeControl {
   ControlKind kind_;
   ControlEvents& events_;
   ScreenMetrics screen_;
-  std::exception_ptr& held_error_;
+  HeldError& held_error_;
   HWND window_ = nullptr;
   HWND tool_tip_ = nullptr;
   std::wstring tip_text_;
@@ -397,7 +388,7 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 std::unique_ptr<NativeControl> CreateWin32Control(HWND form, const ControlSpec& layout,
                                                   ControlEvents& events,
                                                   const ScreenMetrics& screen,
-                                                  std::exception_ptr& held_error) {
+                                                  HeldError& held_error) {
   return std::make_unique<Win32Control>(form, layout, events, screen, held_error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/held_error.h"
 #include "win32_api.h"
 
 namespace vortamis {
@@ -12,7 +13,7 @@ namespace vortamis {
 std::unique_ptr<NativeControl> CreateWin32Control(HWND form, const ControlSpec& layout,
                                                   ControlEvents& events,
                                                   const ScreenMetrics& screen,
-                                                  std::exception_ptr& held_error);
+                                                  HeldError& held_error);
 
 // Tab, Enter, Escape and access keys for forms that have controls. True when the message
 // was taken.

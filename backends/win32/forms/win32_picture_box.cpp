@@ -1,5 +1,6 @@
 #include "forms/win32_picture_box.h"
 
+#include "platform/twips.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -7,10 +8,6 @@ namespace {
 
 constexpr wchar_t kPictureBoxClass[] = L"VortamisPictureBox";
 constexpr UINT kHostWatchMs = 250;
-
-int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
-  return static_cast<int>(twips / (twips_per_pixel > 0 ? twips_per_pixel : 15));
-}
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
@@ -50,11 +47,11 @@ Win32PictureBox::Win32PictureBox(HWND form, const ControlSpec& layout, const Scr
   }
   EnsureClass(&Win32PictureBox::WindowProc);
   window_ = CreateWindowExW(0, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                            ToPixels(layout.left_twips, screen.twips_per_pixel_x),
-                            ToPixels(layout.top_twips, screen.twips_per_pixel_y),
-                            ToPixels(layout.width_twips, screen.twips_per_pixel_x),
-                            ToPixels(layout.height_twips, screen.twips_per_pixel_y), form, nullptr,
-                            ThisModule(), nullptr);
+                            TwipsToPixels(layout.left_twips, screen.twips_per_pixel_x),
+                            TwipsToPixels(layout.top_twips, screen.twips_per_pixel_y),
+                            TwipsToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                            TwipsToPixels(layout.height_twips, screen.twips_per_pixel_y), form,
+                            nullptr, ThisModule(), nullptr);
   if (window_ == nullptr) {
     throw PlatformError(static_cast<std::int32_t>(GetLastError()), "CreateWindowExW failed");
   }
@@ -69,10 +66,10 @@ Win32PictureBox::~Win32PictureBox() {
 
 void Win32PictureBox::Move(std::int32_t left_twips, std::int32_t top_twips,
                            std::int32_t width_twips, std::int32_t height_twips) {
-  MoveWindow(window_, ToPixels(left_twips, screen_.twips_per_pixel_x),
-             ToPixels(top_twips, screen_.twips_per_pixel_y),
-             ToPixels(width_twips, screen_.twips_per_pixel_x),
-             ToPixels(height_twips, screen_.twips_per_pixel_y), TRUE);
+  MoveWindow(window_, TwipsToPixels(left_twips, screen_.twips_per_pixel_x),
+             TwipsToPixels(top_twips, screen_.twips_per_pixel_y),
+             TwipsToPixels(width_twips, screen_.twips_per_pixel_x),
+             TwipsToPixels(height_twips, screen_.twips_per_pixel_y), TRUE);
 }
 
 WindowHandle Win32PictureBox::Handle() const { return FromHwnd(window_); }

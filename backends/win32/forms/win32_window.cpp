@@ -4,6 +4,7 @@
 
 #include "display/text.h"
 #include "forms/win32_controls.h"
+#include "platform/twips.h"
 #include "win32_os.h"
 
 namespace vortamis {
@@ -11,10 +12,6 @@ namespace {
 
 constexpr wchar_t kFormClassName[] = L"VortamisForm";
 constexpr WORD kIconResource = 1;
-
-int ToPixels(std::int32_t twips, std::int32_t twips_per_pixel) {
-  return static_cast<int>(twips / (twips_per_pixel > 0 ? twips_per_pixel : 15));
-}
 
 // The forms' button and shift states: 1 left, 2 right, 4 middle; 1 shift, 2 control, 4 alt.
 std::int16_t ButtonState(WPARAM wparam) {
@@ -44,7 +41,7 @@ ATOM RegisterFormClass(HINSTANCE instance) {
 
 Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& layout,
                          WindowEvents& events, const ScreenMetrics& screen,
-                         std::exception_ptr& held_error)
+                         HeldError& held_error)
     : events_(events),
       held_error_(held_error),
       scale_(layout.scale),
@@ -52,14 +49,15 @@ Win32Window::Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& 
       screen_(screen) {
   const DWORD style = FormStyle(layout);
   const DWORD ex_style = FormExStyle(layout);
-  const SIZE size = FormOuterSize(layout, ToPixels(layout.width_twips, screen.twips_per_pixel_x),
-                                  ToPixels(layout.height_twips, screen.twips_per_pixel_y));
+  const SIZE size =
+      FormOuterSize(layout, TwipsToPixels(layout.width_twips, screen.twips_per_pixel_x),
+                    TwipsToPixels(layout.height_twips, screen.twips_per_pixel_y));
   const int left_px = layout.default_position
                           ? CW_USEDEFAULT
-                          : ToPixels(layout.left_twips, screen.twips_per_pixel_x);
+                          : TwipsToPixels(layout.left_twips, screen.twips_per_pixel_x);
   const int top_px = layout.default_position
                          ? CW_USEDEFAULT
-                         : ToPixels(layout.top_twips, screen.twips_per_pixel_y);
+                         : TwipsToPixels(layout.top_twips, screen.twips_per_pixel_y);
   window_ = CreateWindowExW(ex_style, MAKEINTATOM(form_class),
                             Utf8ToWide(layout.caption).c_str(), style, left_px, top_px, size.cx,
                             size.cy, nullptr, nullptr, instance, nullptr);
@@ -84,10 +82,10 @@ void Win32Window::Show() {
 
 void Win32Window::Move(std::int32_t left_twips, std::int32_t top_twips, std::int32_t width_twips,
                        std::int32_t height_twips) {
-  ::SetWindowPos(window_, nullptr, ToPixels(left_twips, screen_.twips_per_pixel_x),
-                 ToPixels(top_twips, screen_.twips_per_pixel_y),
-                 ToPixels(width_twips, screen_.twips_per_pixel_x),
-                 ToPixels(height_twips, screen_.twips_per_pixel_y),
+  ::SetWindowPos(window_, nullptr, TwipsToPixels(left_twips, screen_.twips_per_pixel_x),
+                 TwipsToPixels(top_twips, screen_.twips_per_pixel_y),
+                 TwipsToPixels(width_twips, screen_.twips_per_pixel_x),
+                 TwipsToPixels(height_twips, screen_.twips_per_pixel_y),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -116,13 +114,10 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wpara
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   // A handler may unload the form, which destroys `self`: nothing of it is used afterwards.
-  std::exception_ptr& held_error = self->held_error_;
-  try {
-    return self->OnMessage(message, wparam, lparam);
-  } catch (...) {
-    if (!held_error) held_error = std::current_exception();
-    return 0;
-  }
+  HeldError& held_error = self->held_error_;
+  LRESULT result = 0;
+  held_error.Run([&] { result = self->OnMessage(message, wparam, lparam); });
+  return result;
 }
 
 LRESULT Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <exception>
-
+#include "platform/held_error.h"
 #include "win32_api.h"
 
 namespace vortamis {
@@ -14,7 +13,7 @@ ATOM RegisterFormClass(HINSTANCE instance);
 class Win32Window : public NativeWindow {
  public:
   Win32Window(HINSTANCE instance, ATOM form_class, const WindowSpec& layout, WindowEvents& events,
-              const ScreenMetrics& screen, std::exception_ptr& held_error);
+              const ScreenMetrics& screen, HeldError& held_error);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -32,7 +31,7 @@ class Win32Window : public NativeWindow {
   float ToFormScale(int pixels, std::int32_t twips_per_pixel) const;
 
   WindowEvents& events_;
-  std::exception_ptr& held_error_;
+  HeldError& held_error_;
   FormScale scale_;
   bool border_;
   ScreenMetrics screen_;

@@ -78,12 +78,13 @@ LRESULT CALLBACK Win32WindowProcedures::Thunk(HWND window, UINT message, WPARAM 
   if (found == self->installed_.end()) return DefWindowProcW(window, message, w_param, l_param);
   const std::int32_t procedure = found->second;
   LRESULT result = 0;
-  try {
+  // With no message loop of ours to raise it, an error ends here.
+  HeldError unraised;
+  HeldError& held_error = self->held_error_ ? *self->held_error_ : unraised;
+  held_error.Run([&] {
     result = self->Call(procedure, window, message, static_cast<std::int32_t>(w_param),
                         static_cast<std::int32_t>(l_param));
-  } catch (...) {
-    if (self->held_error_ && !*self->held_error_) *self->held_error_ = std::current_exception();
-  }
+  });
   if (message == WM_NCDESTROY) {
     self->installed_.erase(window);
     RemovePropW(window, kTableProperty);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <map>
 
+#include "platform/held_error.h"
 #include "win32_api.h"
 
 namespace vortamis {
@@ -20,7 +20,7 @@ class Win32WindowProcedures {
   Win32WindowProcedures& operator=(const Win32WindowProcedures&) = delete;
 
   // Where an error raised inside a procedure waits until the message loop raises it.
-  void HoldErrorsIn(std::exception_ptr& held_error) { held_error_ = &held_error; }
+  void HoldErrorsIn(HeldError& held_error) { held_error_ = &held_error; }
 
   std::int32_t Register(WindowProcedure procedure);
   // Returns the previous procedure's value, 0 on failure.
@@ -40,7 +40,7 @@ class Win32WindowProcedures {
   std::int32_t next_value_ = 0x100;
   std::map<std::int32_t, Procedure> procedures_;
   std::map<HWND, std::int32_t> installed_;
-  std::exception_ptr* held_error_ = nullptr;
+  HeldError* held_error_ = nullptr;
 };
 
 }  // namespace vortamis
