@@ -6,28 +6,50 @@
 #include <string>
 #include <vector>
 
+#include "add_to_xscreensaver.h"
 #include "app/program.h"
+#include "info_switches.h"
 #include "qt_runtime.h"
+#include "termination_signal.h"
 #include "x11/display_check.h"
 #include "x11/hack_options.h"
 #include "x11/x11_embedding.h"
 
 namespace {
 
-int Main(int argc, char** argv) {
+struct Outcome {
+  int exit_code = 0;
+  // XScreenSaver's daemon sent SIGTERM: the process ends by it once everything is undone.
+  bool terminated = false;
+};
+
+Outcome Main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it knows from argv.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Answered before anything opens a window: only these exact words, alone.
+  if (const std::optional<std::string> text = vortamis::InfoSwitchText(arguments)) {
+    std::fputs(text->c_str(), stdout);
+    return {std::fflush(stdout) == 0 ? 0 : 1};
+  }
+  if (arguments == std::vector<std::string>{"--add-to-xscreensaver"}) {
+    const vortamis::AddOutcome added =
+        vortamis::AddToXScreenSaver(vortamis::DefaultXScreenSaverFiles(), stdout, stderr);
+    if (added.changed && vortamis::TellXScreenSaverToRestart()) {
+      std::puts("The running XScreenSaver daemon starts again with the new list.");
+    }
+    return {added.exit_status};
+  }
   const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
   const vortamis::HackOptions hack = vortamis::ReadHackOptions(
       arguments, xscreensaver_window ? std::optional<std::string>(xscreensaver_window)
                                      : std::nullopt);
   if (hack.kind == vortamis::HackOptions::Kind::kError) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
-    return 2;
+    return {2};
   }
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
-    return 1;
+    return {1};
   }
   QApplication application(argc, argv);
   vortamis::QtRuntime runtime(std::move(arguments));
@@ -38,7 +60,7 @@ int Main(int argc, char** argv) {
     if (target == 0 || !vortamis::X11WindowSize(target)) {
       std::fprintf(stderr, "vortamis: no window 0x%lx to draw into\n",
                    static_cast<unsigned long>(target));
-      return 2;
+      return {2};
     }
     runtime.EnterHackMode(target);
   }
@@ -47,14 +69,16 @@ int Main(int argc, char** argv) {
   // The forms and their DirectX objects go first: the display is handed back.
   program.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return exit_code;
+  return {exit_code, runtime.HackTerminated()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    return Main(argc, argv);
+    const Outcome outcome = Main(argc, argv);
+    if (outcome.terminated) vortamis::EndByTerminationSignal();
+    return outcome.exit_code;
   } catch (...) {
     // Failed before the program could start (or while it was released): nothing is logged.
     return 1;

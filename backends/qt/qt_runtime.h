@@ -42,6 +42,8 @@ class QtRuntime : public FormsRuntime {
   // that holds the user's music lock plays music. Before any form is loaded.
   void EnterHackMode(WindowHandle target);
   const HackHost* Hack() const { return hack_.get(); }
+  // True when the run was hack mode and SIGTERM ended it.
+  bool HackTerminated() { return hack_ && hack_->Terminated(); }
   FormWindows& Windows() { return windows_; }
 
  protected:

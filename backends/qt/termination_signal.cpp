@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,9 +32,7 @@ TerminationSignal::TerminationSignal(std::function<void()> on_signal)
   write_fd_ = fds[1];
   notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    char bytes[16];
-    while (read(read_fd_, bytes, sizeof bytes) > 0) {
-    }
+    Drain();
     if (on_signal_) on_signal_();
   });
   termination_write_fd.store(write_fd_);
@@ -43,6 +43,19 @@ TerminationSignal::TerminationSignal(std::function<void()> on_signal)
   sigaction(SIGTERM, &action, &previous_);
 }
 
+bool TerminationSignal::Drain() {
+  bool any = false;
+  char bytes[16];
+  while (read(read_fd_, bytes, sizeof bytes) > 0) any = true;
+  if (any) received_ = true;
+  return any;
+}
+
+bool TerminationSignal::Received() {
+  if (read_fd_ >= 0) Drain();
+  return received_;
+}
+
 TerminationSignal::~TerminationSignal() {
   if (read_fd_ < 0) return;
   sigaction(SIGTERM, &previous_, nullptr);
@@ -50,6 +63,21 @@ TerminationSignal::~TerminationSignal() {
   notifier_.reset();
   close(read_fd_);
   close(write_fd_);
+}
+
+void EndByTerminationSignal() {
+  std::fflush(nullptr);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigset_t only_term;
+  sigemptyset(&only_term);
+  sigaddset(&only_term, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &only_term, nullptr);
+  raise(SIGTERM);
+  // Not reached: SIGTERM's default action ends the process.
+  std::_Exit(128 + SIGTERM);
 }
 
 }  // namespace vortamis

@@ -17,12 +17,24 @@ class TerminationSignal {
   TerminationSignal(const TerminationSignal&) = delete;
   TerminationSignal& operator=(const TerminationSignal&) = delete;
 
+  // True once SIGTERM came, whether or not the loop has read it yet.
+  bool Received();
+
  private:
+  // Empties the pipe; true when it held anything.
+  bool Drain();
+
   std::function<void()> on_signal_;
+  bool received_ = false;
   int read_fd_ = -1;
   int write_fd_ = -1;
   struct sigaction previous_ {};
   std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+// Ends the process by SIGTERM with its default action, as a program without a handler
+// would have ended: for a parent that tells a signal's end from an exit status. Flushes the
+// standard streams first, since nothing else will.
+[[noreturn]] void EndByTerminationSignal();
 
 }  // namespace vortamis

@@ -16,6 +16,8 @@ std::filesystem::path AbsoluteFromEnvironment(const char* name) {
   return path.is_absolute() ? path : std::filesystem::path();
 }
 
+}  // namespace
+
 std::filesystem::path HomeFolder() {
   std::filesystem::path home = AbsoluteFromEnvironment("HOME");
   if (!home.empty()) return home;
@@ -28,8 +30,6 @@ std::filesystem::path HomeFolder() {
   }
   return {};
 }
-
-}  // namespace
 
 std::filesystem::path UserConfigFolder() {
   std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");

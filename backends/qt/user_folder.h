@@ -4,6 +4,10 @@
 
 namespace vortamis {
 
+// $HOME when it is an absolute path, else the user's home in the password database; empty
+// when neither names one.
+std::filesystem::path HomeFolder();
+
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
 // ~/.config; empty when no home folder can be found.
 std::filesystem::path UserConfigFolder();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The XScreenSaver daemon from the distribution, configured with the built program as its
 # only display mode: on -activate it runs the program in its window, which shows the spider
-# scene; on -deactivate the program ends cleanly and the scene leaves the screen.
+# scene; on -deactivate the program ends by the daemon's SIGTERM, as the daemon's own modes
+# do, and the scene leaves the screen.
 # Usage: daemon_runs_saver.sh CASE VORTAMIS SUBREAPER SCENE_PROBE SCREEN_SHOWS_PICTURE WEB_CANVAS
 CASE=$1 VORTAMIS=$2 SUBREAPER=$3 SCENE_PROBE=$4 SCREEN_SHOWS_PICTURE=$5 WEB_CANVAS=$6
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -93,17 +94,17 @@ expect_scene() {
 }
 
 # The graphics process is gone when the program ends, so its end comes to the subreaper.
-expect_reaped_clean() {
+expect_reaped_by_sigterm() {
   local pid=$1 what=$2 line
   wait_until 10 process_ended "$pid" || fail "still running $what"
   wait_until 10 grep -q "^$pid " "$reaped" || fail "the end of $pid was not seen $what"
   line=$(grep "^$pid " "$reaped")
-  [ "$line" = "$pid exit 0" ] || fail "ended as \"$line\" $what"
+  [ "$line" = "$pid signal 15" ] || fail "ended as \"$line\" $what"
 }
 
 deactivate() {
   xscreensaver-command -deactivate >/dev/null || fail "-deactivate was refused"
-  expect_reaped_clean "$hack" "after -deactivate"
+  expect_reaped_by_sigterm "$hack" "after -deactivate"
   wait_until 10 spider_gone || fail "the scene stayed on the screen after -deactivate"
 }
 
@@ -113,7 +114,7 @@ case $CASE in
       xscreensaver-command -activate >/dev/null || fail "-activate was refused"
       expect_scene
       deactivate
-      echo "round $round: vortamis $hack showed the scene and ended with 0"
+      echo "round $round: vortamis $hack showed the scene and ended by SIGTERM"
     done
     ;;
   restart_in_window)  # the daemon ends the mode and starts it again in a new window
@@ -122,9 +123,10 @@ case $CASE in
     first=$hack
     xscreensaver-command -select 1 >/dev/null || fail "-select was refused"
     wait_until 10 process_ended "$first" || fail "the first instance still runs after -select"
-    # The graphics process, still running, takes this end itself and logs its exit code.
-    wait_until 10 grep -Eq "child pid $first \(.*\) exited.* status 0\$" "$daemon_log" ||
-      fail "the first instance did not end with 0"
+    # The graphics process, still running, takes this end itself and logs how it came: as
+    # for its own modes, not "exited abnormally".
+    wait_until 10 grep -Eq "child pid $first \(.*\) exited normally with SIGTERM\$" "$daemon_log" ||
+      fail "the first instance did not end by SIGTERM"
     wait_until 20 running_hack || fail "no second instance"
     [ "$hack" != "$first" ] || fail "the first instance stayed"
     expect_scene

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "file_descriptor.h"
 #include "platform/error.h"
 #include "platform/os.h"
 
@@ -28,28 +29,6 @@ constexpr unsigned long long kCostMargin = 2;
 [[noreturn]] void Fail(const std::string& what) {
   throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
 }
-
-// Closes a descriptor when the scope ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int Get() const { return fd_; }
-  // Closes now, so that a failed close can be reported.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Makes the folder and any missing parent, each readable by its owner only.
 void MakeFolder(const std::filesystem::path& folder) {
@@ -76,17 +55,6 @@ int OpenOwnFolder(const std::filesystem::path& folder) {
     Fail("cannot restrict " + folder.string());
   }
   return fd;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 std::string TemporaryName() {
