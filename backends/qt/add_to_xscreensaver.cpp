@@ -133,22 +133,19 @@ AddOutcome AddToXScreenSaver(const XScreenSaverFiles& files, std::FILE* out, std
     const std::optional<FileText> user = ReadFile(path);
     const std::optional<std::string> user_text =
         user ? std::optional<std::string>(user->text) : std::nullopt;
-    std::vector<std::string> default_entries;
+    DaemonDefaults defaults;
     if (!user || !ReadProgramsEntries(user->text, {"programs"})) {
       // The user has the daemon's list: it is written out, so no stock mode is lost.
-      const std::optional<FileText> defaults = ReadFile(files.app_defaults);
-      std::optional<std::vector<std::string>> entries;
-      if (defaults) {
-        entries = ReadProgramsEntries(
-            defaults->text, {"*programs", "XScreenSaver*programs", "XScreenSaver.programs"});
-      }
-      if (!entries || entries->empty()) {
+      const std::optional<FileText> app_defaults = ReadFile(files.app_defaults);
+      std::optional<DaemonDefaults> read;
+      if (app_defaults) read = ReadDaemonDefaults(app_defaults->text);
+      if (!read) {
         throw std::runtime_error("XScreenSaver's own list of display modes is not in " +
                                  files.app_defaults.string());
       }
-      default_entries = std::move(*entries);
+      defaults = std::move(*read);
     }
-    const std::optional<std::string> listed = WithVortamisListed(user_text, default_entries);
+    const std::optional<std::string> listed = WithVortamisListed(user_text, defaults);
     if (!listed) {
       std::fprintf(out, "Vortamis is in XScreenSaver's list already (%s): nothing was changed.\n",
                    path.c_str());

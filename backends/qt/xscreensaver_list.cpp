@@ -1,6 +1,8 @@
 #include "xscreensaver_list.h"
 
+#include <cctype>
 #include <cstddef>
+#include <utility>
 #include <string_view>
 
 namespace vortamis {
@@ -10,9 +12,11 @@ constexpr std::string_view kBlanks = " \t\r";
 constexpr const char* kVortamisEntry = "vortamis -root";
 constexpr const char* kUserKey = "programs";
 constexpr const char* kMadeHeader =
-    "# Made by \"vortamis --add-to-xscreensaver\": XScreenSaver's own list of display modes\n"
-    "# with Vortamis at its end. Every other setting keeps the daemon's default.\n"
+    "# Made by \"vortamis --add-to-xscreensaver\" from XScreenSaver's defaults: its settings\n"
+    "# and its list of display modes, with Vortamis at the end.\n"
     "\n";
+// How the app-defaults file names the daemon's own resources.
+constexpr std::string_view kDaemonPrefixes[] = {"XScreenSaver.", "XScreenSaver*", "*"};
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -148,7 +152,46 @@ bool AnyRunsVortamis(const std::vector<std::string>& entries) {
   return false;
 }
 
+// The daemon's own resource that `line` starts (its name, and where its value starts), if
+// it is one of a single name: "*timeout:", not "*hacks.maze.name:".
+std::optional<std::pair<std::string, std::size_t>> DaemonResource(std::string_view line) {
+  for (const std::string_view prefix : kDaemonPrefixes) {
+    if (line.substr(0, prefix.size()) != prefix) continue;
+    std::size_t end = prefix.size();
+    while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end]))) ++end;
+    const std::size_t colon = line.find_first_not_of(kBlanks, end);
+    if (end == prefix.size() || colon == std::string_view::npos || line[colon] != ':') {
+      return std::nullopt;
+    }
+    return std::pair(std::string(line.substr(prefix.size(), end - prefix.size())), colon + 1);
+  }
+  return std::nullopt;
+}
+
+std::string DaemonSettings(const std::vector<std::string>& lines) {
+  std::string settings;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t first = i;
+    const std::string_view start = Trimmed(lines[i]);
+    if (!start.empty() && (start[0] == '!' || start[0] == '#')) continue;
+    while (Continues(lines[i]) && i + 1 < lines.size()) ++i;
+    const auto resource = DaemonResource(lines[first]);
+    if (!resource || resource->first == kUserKey) continue;
+    settings += resource->first + ":" + lines[first].substr(resource->second) + "\n";
+    for (std::size_t k = first + 1; k <= i; ++k) settings += lines[k] + "\n";
+  }
+  return settings;
+}
+
 }  // namespace
+
+std::optional<DaemonDefaults> ReadDaemonDefaults(const std::string& app_defaults) {
+  std::vector<std::string> keys;
+  for (const std::string_view prefix : kDaemonPrefixes) keys.push_back(std::string(prefix) + kUserKey);
+  std::optional<std::vector<std::string>> programs = ReadProgramsEntries(app_defaults, keys);
+  if (!programs || programs->empty()) return std::nullopt;
+  return DaemonDefaults{std::move(*programs), DaemonSettings(Lines(app_defaults))};
+}
 
 std::optional<std::vector<std::string>> ReadProgramsEntries(const std::string& text,
                                                              const std::vector<std::string>& keys) {
@@ -178,19 +221,19 @@ bool EntryRunsVortamis(const std::string& entry) {
 }
 
 std::optional<std::string> WithVortamisListed(const std::optional<std::string>& user_file,
-                                              const std::vector<std::string>& default_entries) {
-  std::vector<std::string> with_vortamis = default_entries;
+                                              const DaemonDefaults& defaults) {
+  std::vector<std::string> with_vortamis = defaults.programs;
   with_vortamis.emplace_back(kVortamisEntry);
   if (!user_file) {
-    if (AnyRunsVortamis(default_entries)) return std::nullopt;
-    return std::string(kMadeHeader) + ProgramsBlock(with_vortamis);
+    if (AnyRunsVortamis(defaults.programs)) return std::nullopt;
+    return std::string(kMadeHeader) + defaults.settings + ProgramsBlock(with_vortamis);
   }
   std::vector<std::string> lines = Lines(*user_file);
   const bool final_newline = !user_file->empty() && user_file->back() == '\n';
   const std::optional<ResourceLines> resource = FindResource(lines, {kUserKey});
   if (!resource) {
     // Without a list of its own the user has the daemon's: it is written out in full.
-    if (AnyRunsVortamis(default_entries)) return std::nullopt;
+    if (AnyRunsVortamis(defaults.programs)) return std::nullopt;
     std::string text = *user_file;
     if (!text.empty() && !final_newline) text += '\n';
     return text + ProgramsBlock(with_vortamis);

@@ -16,11 +16,24 @@ std::optional<std::vector<std::string>> ReadProgramsEntries(const std::string& t
 // True for an entry that runs vortamis, enabled or not ("- GL: /usr/bin/vortamis -root").
 bool EntryRunsVortamis(const std::string& entry);
 
+// What the daemon takes where the user's file is silent, from its app-defaults file.
+struct DaemonDefaults {
+  std::vector<std::string> programs;  // its list of display modes
+  // Its other settings of its own ("*timeout: 0:10:00"), as the user's file spells them
+  // ("timeout: 0:10:00"), one a line, continued lines kept.
+  std::string settings;
+};
+
+// Nothing when the file has no list of display modes.
+std::optional<DaemonDefaults> ReadDaemonDefaults(const std::string& app_defaults);
+
 // The user's file with "vortamis -root" added once at the end of its list. `user_file` is
-// the file as it is (nothing when there is none); `default_entries` the daemon's own list,
-// used where the user's file has no list, so that no stock display mode is lost. Every
-// other line of the user's file stays as it is. Nothing when vortamis is listed already.
+// the file as it is (nothing when there is none). Where the file has no list, the daemon's
+// is written out with vortamis at its end, so that no stock display mode is lost; a new
+// file gets the daemon's other settings too, as its settings program writes them on its
+// first save. Every other line of the user's file stays as it is. Nothing when vortamis is
+// listed already.
 std::optional<std::string> WithVortamisListed(const std::optional<std::string>& user_file,
-                                              const std::vector<std::string>& default_entries);
+                                              const DaemonDefaults& defaults);
 
 }  // namespace vortamis

@@ -20,7 +20,12 @@ namespace {
 // list, entries disabled or for a visual, the list's tabs and continued lines.
 constexpr const char* kAppDefaults =
     "! comment: *programs: not this one\n"
+    "#error Do not run app-defaults files through xrdb!\n"
     "*timeout:\t\t0:10:00\n"
+    "*manualCommand: xdg-open man:%s || \\\n"
+    "\t\t    x-terminal-emulator -e man '%s'\n"
+    "XScreenSaver.bourneShell:\t\t/bin/sh\n"
+    "*Dialog.headingFont: sans 12\n"
     "*programs:\t\t\t\t\t\t\t\t      \\\n"
     "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
     "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
@@ -125,11 +130,16 @@ const std::string kOtherSettings = "timeout:\t0:05:00\nlock:\t\tTrue\n";
 INSTANTIATE_TEST_SUITE_P(
     Files, AddToListTable,
     testing::Values(
-        // No file: the daemon's list, disabled entries and visuals kept, then vortamis.
+        // No file: the daemon's settings of its own, its list (disabled entries and visuals
+        // kept), then vortamis.
         ListCase{"no_file", std::nullopt,
-                 std::string("# Made by \"vortamis --add-to-xscreensaver\": XScreenSaver's own "
-                             "list of display modes\n# with Vortamis at its end. Every other "
-                             "setting keeps the daemon's default.\n\n") + kDefaultsListed},
+                 std::string("# Made by \"vortamis --add-to-xscreensaver\" from XScreenSaver's "
+                             "defaults: its settings\n# and its list of display modes, with "
+                             "Vortamis at the end.\n\n"
+                             "timeout:\t\t0:10:00\n"
+                             "manualCommand: xdg-open man:%s || \\\n"
+                             "\t\t    x-terminal-emulator -e man '%s'\n"
+                             "bourneShell:\t\t/bin/sh\n") + kDefaultsListed},
         // Other settings and another list, as the settings program writes them.
         ListCase{"settings_and_another_list",
                  kOtherSettings + "programs:\t\t\\\n\t\t\t\tdeco --root \\n\\\n"

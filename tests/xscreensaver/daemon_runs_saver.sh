@@ -34,8 +34,9 @@ if [ ${#as_user[@]} -gt 0 ]; then
 fi
 
 # One mode, never chosen at random nor changed, no splash, lock or fade; and a timeout long
-# enough that only -activate blanks the screen.
-cat >"$user_home/.xscreensaver" <<EOF
+# enough that only -activate blanks the screen. The user who adds the saver with the
+# program's own command starts without a file, with the daemon's defaults.
+[ "$CASE" != added_to_list ] && cat >"$user_home/.xscreensaver" <<EOF
 mode:		one
 selected:	0
 timeout:	8:00:00
@@ -49,13 +50,15 @@ grabDesktopImages: False
 programs:	$hack_path -root \n\\
 
 EOF
-[ ${#as_user[@]} -eq 0 ] || chown nobody: "$user_home/.xscreensaver"
+[ ${#as_user[@]} -eq 0 ] || [ ! -e "$user_home/.xscreensaver" ] ||
+  chown nobody: "$user_home/.xscreensaver"
 
 # A server that resets when its last client leaves drops a client that is connecting just
 # then: the daemon, while -version polls, exits without a word.
 start_xvfb
 reaped="$work_dir/reaped.log"
-HOME=$user_home XDG_RUNTIME_DIR=$user_runtime \
+# The list names the program as "vortamis", found where the package would put it.
+HOME=$user_home XDG_RUNTIME_DIR=$user_runtime PATH="$(dirname "$hack_path"):$PATH" \
   start "$SUBREAPER" "$reaped" "${as_user[@]}" xscreensaver -no-splash -verbose
 reaper=$last_pid
 daemon_log="$work_dir/program.$((${#started_pids[@]} - 1)).log"
@@ -83,8 +86,9 @@ spider_gone() { screenshot "$work_dir/after.ppm" && ! "$SCENE_PROBE" "$work_dir/
 # The daemon's window shows the web between black bars, the spider swings in it, and the
 # program made no window of its own on the screen.
 expect_scene() {
+  local command=${1:-$hack_path --root}
   wait_until 20 running_hack || fail "the daemon runs no vortamis"
-  [ "$(ps -o args= -p "$hack")" = "$hack_path --root" ] ||
+  [ "$(ps -o args= -p "$hack")" = "$command" ] ||
     fail "the daemon runs: $(ps -o args= -p "$hack")"
   wait_until 20 screen_shows_web || { screen_shows_web || true; fail "the screen does not show the web"; }
   check_scene_moves "$work_dir/shot.ppm"
@@ -93,13 +97,25 @@ expect_scene() {
   return 0
 }
 
-# The graphics process is gone when the program ends, so its end comes to the subreaper.
+# How the program ended, from whoever waited for it: the graphics process, which logs it,
+# or, when that process went first, the subreaper.
+ended_as() {
+  local pid=$1
+  if grep -q "^$pid " "$reaped"; then
+    grep "^$pid " "$reaped" | cut -d' ' -f2-
+  else
+    grep -Eo "child pid $pid \(.*\) exited.*" "$daemon_log" | sed 's/.*) exited //'
+  fi
+}
+
+end_seen() { [ -n "$(ended_as "$1")" ]; }
+
 expect_reaped_by_sigterm() {
-  local pid=$1 what=$2 line
+  local pid=$1 what=$2 how
   wait_until 10 process_ended "$pid" || fail "still running $what"
-  wait_until 10 grep -q "^$pid " "$reaped" || fail "the end of $pid was not seen $what"
-  line=$(grep "^$pid " "$reaped")
-  [ "$line" = "$pid signal 15" ] || fail "ended as \"$line\" $what"
+  wait_until 10 end_seen "$pid" || fail "the end of $pid was not seen $what"
+  how=$(ended_as "$pid")
+  [ "$how" = "signal 15" ] || [ "$how" = "normally with SIGTERM" ] || fail "ended as \"$how\" $what"
 }
 
 deactivate() {
@@ -130,6 +146,25 @@ case $CASE in
     wait_until 20 running_hack || fail "no second instance"
     [ "$hack" != "$first" ] || fail "the first instance stayed"
     expect_scene
+    deactivate
+    ;;
+  added_to_list)  # the program's command lists it and restarts the daemon, stock modes kept
+    said=$(HOME=$user_home "${as_user[@]}" "$hack_path" --add-to-xscreensaver) ||
+      fail "--add-to-xscreensaver failed: $said"
+    grep -q "daemon starts again" <<<"$said" || fail "the daemon was not restarted: $said"
+    wait_until 20 grep -q "ClientMessage RESTART" "$daemon_log" || fail "no restart"
+    wait_until 20 xscreensaver-command -version || fail "the daemon did not start again"
+    defaults=/etc/X11/app-defaults/XScreenSaver
+    # Every stock mode is still listed, the first one first, and vortamis after the last.
+    stock=$(sed -n '/^\*programs:/,/[^\\]$/p' "$defaults" | grep -c '\\n')
+    entries=$(grep -c '\\n\\$' "$user_home/.xscreensaver")
+    [ "$entries" -eq $((stock + 1)) ] || fail "$entries modes listed, not the $stock stock ones and ours"
+    first=$(sed -n '/^\*programs:/{n;p;q}' "$defaults" | awk '{print $1, $2}')
+    xscreensaver-command -select 1 >/dev/null || fail "-select 1 was refused"
+    wait_until 20 grep -qF "forked \"$first\"" "$daemon_log" ||
+      fail "the daemon's first mode is not $first"
+    xscreensaver-command -select "$entries" >/dev/null || fail "-select $entries was refused"
+    expect_scene "vortamis --root"
     deactivate
     ;;
   *)
