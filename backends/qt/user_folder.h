@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace vortamis {
 
@@ -14,5 +16,9 @@ std::filesystem::path UserConfigFolder();
 
 // Where the program keeps the user's files, settings and password alike.
 std::filesystem::path UserFilesFolder();
+
+// Makes `folder` and each missing parent, each readable by its owner only; on failure, what
+// failed and why, as "cannot make /a/b: Not a directory".
+std::optional<std::string> MakeOwnFolders(const std::filesystem::path& folder);
 
 }  // namespace vortamis

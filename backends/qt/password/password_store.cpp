@@ -14,6 +14,7 @@
 #include "file_descriptor.h"
 #include "platform/error.h"
 #include "platform/os.h"
+#include "user_folder.h"
 
 namespace vortamis {
 namespace {
@@ -28,16 +29,6 @@ constexpr unsigned long long kCostMargin = 2;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
-}
-
-// Makes the folder and any missing parent, each readable by its owner only.
-void MakeFolder(const std::filesystem::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return;
-  if (errno != ENOENT || folder == folder.parent_path()) Fail("cannot make " + folder.string());
-  MakeFolder(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Fail("cannot make " + folder.string());
-  }
 }
 
 // The folder, opened without following a link and closed to everyone but its owner.
@@ -190,7 +181,9 @@ void PasswordStore::Replace(std::string_view password) {
 }
 
 void PasswordStore::WriteHash(const std::string& hash) {
-  MakeFolder(folder_);
+  if (const std::optional<std::string> failure = MakeOwnFolders(folder_)) {
+    throw PlatformError(kFileAccessError, *failure);
+  }
   const Descriptor folder(OpenOwnFolder(folder_));
   const std::string temporary = TemporaryName();
   Descriptor file(::openat(folder.Get(), temporary.c_str(),
