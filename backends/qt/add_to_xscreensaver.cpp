@@ -158,8 +158,9 @@ AddOutcome AddToXScreenSaver(const XScreenSaverFiles& files, std::FILE* out, std
       std::fprintf(out, "Vortamis is now in XScreenSaver's list: \"vortamis -root\" was added to "
                    "%s; the earlier file is kept as %s.\n", path.c_str(), backup.c_str());
     } else {
-      std::fprintf(out, "Vortamis is now in XScreenSaver's list: %s was made with the daemon's "
-                   "own display modes and \"vortamis -root\".\n", path.c_str());
+      std::fprintf(out, "Vortamis is now in XScreenSaver's list: %s was made from the daemon's "
+                   "defaults, with \"vortamis -root\" after its own display modes.\n",
+                   path.c_str());
     }
     return {0, true};
   } catch (const std::exception& error) {
