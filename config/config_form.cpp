@@ -119,7 +119,7 @@ void Config::Write(const std::string& key, const std::string& value) {
     if (write_failure_told_) return;
     write_failure_told_ = true;
     Runtime().MsgBox(std::string("Your choice could not be saved (") + error.what() +
-                         "), so it will not be kept.",
+                         "). It will not be kept.",
                      "Configuration", MB_ICONINFORMATION);
   }
 }

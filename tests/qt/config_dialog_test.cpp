@@ -464,7 +464,7 @@ TEST_P(UnsavedChoice, IsToldOnceWithTheFileAndWhy) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   const QString text = boxes.texts.front();
   EXPECT_TRUE(text.startsWith("Your choice could not be saved (")) << text.toStdString();
-  EXPECT_TRUE(text.endsWith("), so it will not be kept.")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("). It will not be kept.")) << text.toStdString();
   EXPECT_TRUE(text.contains(named)) << text.toStdString();
   EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
   // A new dialog tells it again, once.
