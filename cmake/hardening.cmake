@@ -7,7 +7,8 @@ option(VORTAMIS_HARDENING "Build the native program with Debian's hardening flag
 if(VORTAMIS_HARDENING AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   find_program(VORTAMIS_DPKG_BUILDFLAGS dpkg-buildflags)
   if(NOT VORTAMIS_DPKG_BUILDFLAGS)
-    message(FATAL_ERROR "dpkg-buildflags (dpkg-dev) is missing; -DVORTAMIS_HARDENING=OFF builds without it")
+    message(FATAL_ERROR
+      "dpkg-buildflags (dpkg-dev) is missing; -DVORTAMIS_HARDENING=OFF builds without it")
   endif()
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(

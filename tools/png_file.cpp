@@ -10,7 +10,9 @@ namespace vortamis {
 namespace {
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
 }
 
 void PutChunk(std::vector<std::uint8_t>& out, std::string_view type,
@@ -66,9 +68,9 @@ RgbPicture ScaleNearest(const RgbPicture& picture, std::int32_t width, std::int3
   scaled.rgb.resize(3 * count);
   if (!picture.alpha.empty()) scaled.alpha.resize(count);
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::int32_t from_y = static_cast<std::int32_t>((2 * y + 1) * picture.height / (2 * height));
+    const std::int32_t from_y = (2 * y + 1) * picture.height / (2 * height);
     for (std::int32_t x = 0; x < width; ++x) {
-      const std::int32_t from_x = static_cast<std::int32_t>((2 * x + 1) * picture.width / (2 * width));
+      const std::int32_t from_x = (2 * x + 1) * picture.width / (2 * width);
       const std::size_t to = static_cast<std::size_t>(y) * width + x;
       const std::size_t from = static_cast<std::size_t>(from_y) * picture.width + from_x;
       std::copy_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(3 * from), 3,

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
       vortamis::ScaleNearest(vortamis::RenderApplicationIcon(), size_px, size_px);
   const auto bytes = vortamis::EncodePngFile(icon);
   std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;

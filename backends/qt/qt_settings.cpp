@@ -131,7 +131,8 @@ void QtSettings::Write(const std::string& application, const std::string& sectio
                        const std::string& key, const std::string& value) {
   // The folder is the user's own, as for the password beside it.
   const QString path = FilePath(application);
-  if (const auto failure = MakeOwnFolders(QFile::encodeName(QFileInfo(path).path()).toStdString())) {
+  const std::string folder = QFile::encodeName(QFileInfo(path).path()).toStdString();
+  if (const std::optional<std::string> failure = MakeOwnFolders(folder)) {
     throw PlatformError(kPermissionDenied, *failure);
   }
   CarryOver(application);

@@ -187,7 +187,9 @@ std::string DaemonSettings(const std::vector<std::string>& lines) {
 
 std::optional<DaemonDefaults> ReadDaemonDefaults(const std::string& app_defaults) {
   std::vector<std::string> keys;
-  for (const std::string_view prefix : kDaemonPrefixes) keys.push_back(std::string(prefix) + kUserKey);
+  for (const std::string_view prefix : kDaemonPrefixes) {
+    keys.push_back(std::string(prefix) + kUserKey);
+  }
   std::optional<std::vector<std::string>> programs = ReadProgramsEntries(app_defaults, keys);
   if (!programs || programs->empty()) return std::nullopt;
   return DaemonDefaults{std::move(*programs), DaemonSettings(Lines(app_defaults))};

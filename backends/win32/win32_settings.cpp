@@ -18,7 +18,8 @@ std::wstring KeyPath(const std::string& application, const std::string& section)
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring reason = length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(status);
+  std::wstring reason =
+      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(status);
   if (text != nullptr) LocalFree(text);
   while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' ||
                              reason.back() == L'.' || reason.back() == L' ')) {

@@ -44,8 +44,10 @@ grep -q '__[a-z_]*_chk' <<<"$(nm -D "$unpacked/usr/bin/vortamis")" ||
 flat() { convert "$1" "${@:3}" -background magenta -flatten "$2"; }
 for size in 48 64 128 256; do
   icon="$unpacked/usr/share/icons/hicolor/${size}x$size/apps/vortamis.png"
-  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x$size" ] || fail "the $size-px icon is not one"
-  flat "$unpacked/usr/share/pixmaps/vortamis.xpm" "$out/expected.png" -filter point -resize "${size}x$size"
+  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x$size" ] ||
+    fail "the $size-px icon is not one"
+  flat "$unpacked/usr/share/pixmaps/vortamis.xpm" "$out/expected.png" \
+    -filter point -resize "${size}x$size"
   flat "$icon" "$out/icon.png"
   differ=$(compare -metric AE "$out/expected.png" "$out/icon.png" null: 2>&1) || true
   [ "$differ" = 0 ] || fail "the $size-px icon differs from the pixmap in $differ pixels"

@@ -17,10 +17,11 @@ manifest="$build/install_manifest.txt"
 
 installed=$(find "$prefix" -type f -o -type l | sort)
 listed=$(sort "$manifest")
-[ "$installed" = "$listed" ] ||
-  fail "the manifest and the installed files differ: $(diff <(echo "$listed") <(echo "$installed") || true)"
+[ "$installed" = "$listed" ] || fail "the manifest (<) and the installed files (>) differ:
+$(diff <(echo "$listed") <(echo "$installed") || true)"
 link="$prefix/libexec/xscreensaver/vortamis"
-[ -L "$link" ] && [ "$(readlink "$link")" = ../../bin/vortamis ] || fail "no XScreenSaver link to the program"
+[ -L "$link" ] && [ "$(readlink "$link")" = ../../bin/vortamis ] ||
+  fail "no XScreenSaver link to the program"
 grep -qxF "$link" "$manifest" || fail "the manifest leaves out the link"
 [ -x "$prefix/bin/vortamis" ] || fail "no program"
 

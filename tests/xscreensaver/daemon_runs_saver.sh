@@ -158,7 +158,8 @@ case $CASE in
     # Every stock mode is still listed, the first one first, and vortamis after the last.
     stock=$(sed -n '/^\*programs:/,/[^\\]$/p' "$defaults" | grep -c '\\n')
     entries=$(grep -c '\\n\\$' "$user_home/.xscreensaver")
-    [ "$entries" -eq $((stock + 1)) ] || fail "$entries modes listed, not the $stock stock ones and ours"
+    [ "$entries" -eq $((stock + 1)) ] ||
+      fail "$entries modes listed, not the $stock stock ones and ours"
     first=$(sed -n '/^\*programs:/{n;p;q}' "$defaults" | awk '{print $1, $2}')
     xscreensaver-command -select 1 >/dev/null || fail "-select 1 was refused"
     wait_until 20 grep -qF "forked \"$first\"" "$daemon_log" ||
