@@ -23,6 +23,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libfluidsynth3 libsodium23 "timgm6mb-soundfont | fluid-soundfont-gm"; do
   grep -qF "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
+# The description tells the one command that lists the saver in XScreenSaver.
+grep -qF ' runs vortamis --add-to-xscreensaver once.' <<<"$(dpkg-deb -f "$deb" Description)" ||
+  fail "the description does not tell how to list the saver: $(dpkg-deb -f "$deb" Description)"
 desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/vortamis.desktop)
 grep -qx 'Exec=vortamis /c' <<<"$desktop" || fail "the desktop entry does not open the dialog"
 grep -qx 'Icon=vortamis' <<<"$desktop" || fail "the desktop entry does not name the icon"
