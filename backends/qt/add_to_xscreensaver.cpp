@@ -87,6 +87,18 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::string& t
   if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 
+// The file is the user's own: run with another user's home (sudo -E), it would change
+// hands or go to the wrong user.
+void CheckOwnFolder(const std::filesystem::path& file) {
+  struct stat status {};
+  const std::filesystem::path folder = file.parent_path();
+  if (::stat(folder.c_str(), &status) != 0) Fail("read", folder);
+  if (status.st_uid != ::geteuid()) {
+    throw std::runtime_error(folder.string() +
+                             " is another user's folder: run the command as that user");
+  }
+}
+
 // A link (a dotfile kept elsewhere, say) stays a link: its target is what changes.
 std::filesystem::path WrittenPath(const std::filesystem::path& user_file) {
   std::error_code error;
@@ -130,6 +142,7 @@ AddOutcome AddToXScreenSaver(const XScreenSaverFiles& files, std::FILE* out, std
       throw std::runtime_error("no home folder is known (HOME is not set)");
     }
     const std::filesystem::path path = WrittenPath(files.user_file);
+    CheckOwnFolder(path);
     const std::optional<FileText> user = ReadFile(path);
     const std::optional<std::string> user_text =
         user ? std::optional<std::string>(user->text) : std::nullopt;

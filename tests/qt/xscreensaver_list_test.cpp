@@ -212,6 +212,17 @@ TEST_F(AddToListTable, AFailedBackupChangesNothing) {
   EXPECT_TRUE(std::filesystem::exists(files_.user_file.string() + ".bak/kept"));
 }
 
+TEST_F(AddToListTable, AnotherUsersFolderIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the folder to another user";
+  Write(files_.user_file, kOtherSettings);
+  ASSERT_EQ(chown((folder_ / "home").c_str(), 65534, 65534), 0);
+  std::string said;
+  EXPECT_EQ(Run(&said), 1);
+  EXPECT_NE(said.find("another user's folder"), std::string::npos) << said;
+  EXPECT_EQ(Read(files_.user_file), kOtherSettings);
+  EXPECT_FALSE(std::filesystem::exists(files_.user_file.string() + ".bak"));
+}
+
 TEST(ProgramsEntries, ReadTheDaemonsListAsItsResourceSyntaxHasIt) {
   EXPECT_EQ(ReadProgramsEntries(kAppDefaults, {"*programs"}),
             (std::vector<std::string>{"maze --root", "- GL: \t\t\t\tsuperquadrics --root",
