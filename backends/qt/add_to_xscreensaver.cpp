@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "file_descriptor.h"
 #include "user_folder.h"
@@ -106,28 +107,39 @@ std::filesystem::path WrittenPath(const std::filesystem::path& user_file) {
   return error ? user_file : target;
 }
 
+// Runs a command found on PATH with no input and its output discarded; its exit status, or
+// -1 when it could not run or did not exit.
+int RunQuietly(std::vector<std::string> command) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> arguments;
+  for (std::string& word : command) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned =
+      posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
 bool TellXScreenSaverToRestart() {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') return false;
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char command[] = "xscreensaver-command";
-  char option[] = "-restart";
-  char* arguments[] = {command, option, nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, command, &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (RunQuietly({"xscreensaver-command", "-version"}) != 0) return false;  // none runs
+  // The daemon may start again before it answers: the command then says that the daemon's
+  // window went away, and fails, although the restart has happened.
+  RunQuietly({"xscreensaver-command", "-restart"});
+  return true;
 }
 
 XScreenSaverFiles DefaultXScreenSaverFiles() {

@@ -26,7 +26,7 @@ AddOutcome AddToXScreenSaver(const XScreenSaverFiles& files, std::FILE* out, std
 
 // Asks a running daemon to start afresh from the files (`xscreensaver-command -restart`): a
 // daemon that only reloads a changed file drops the stock modes the user's list leaves out
-// until it starts again. True when a daemon took the request.
+// until it starts again. True when a daemon was running to take the request.
 bool TellXScreenSaverToRestart();
 
 }  // namespace vortamis

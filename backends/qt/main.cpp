@@ -69,7 +69,7 @@ Outcome Main(int argc, char** argv) {
   // The forms and their DirectX objects go first: the display is handed back.
   program.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return {exit_code, runtime.HackTerminated()};
+  return {exit_code, runtime.ReleaseHackTermination()};
 }
 
 }  // namespace

@@ -43,27 +43,25 @@ TerminationSignal::TerminationSignal(std::function<void()> on_signal)
   sigaction(SIGTERM, &action, &previous_);
 }
 
-bool TerminationSignal::Drain() {
-  bool any = false;
+void TerminationSignal::Drain() {
   char bytes[16];
-  while (read(read_fd_, bytes, sizeof bytes) > 0) any = true;
-  if (any) received_ = true;
-  return any;
+  while (read(read_fd_, bytes, sizeof bytes) > 0) received_ = true;
 }
 
-bool TerminationSignal::Received() {
-  if (read_fd_ >= 0) Drain();
-  return received_;
-}
-
-TerminationSignal::~TerminationSignal() {
-  if (read_fd_ < 0) return;
+bool TerminationSignal::Release() {
+  if (read_fd_ < 0) return received_;
   sigaction(SIGTERM, &previous_, nullptr);
   termination_write_fd.store(-1);
+  Drain();
   notifier_.reset();
   close(read_fd_);
   close(write_fd_);
+  read_fd_ = -1;
+  write_fd_ = -1;
+  return received_;
 }
+
+TerminationSignal::~TerminationSignal() { Release(); }
 
 void EndByTerminationSignal() {
   std::fflush(nullptr);

@@ -17,12 +17,13 @@ class TerminationSignal {
   TerminationSignal(const TerminationSignal&) = delete;
   TerminationSignal& operator=(const TerminationSignal&) = delete;
 
-  // True once SIGTERM came, whether or not the loop has read it yet.
-  bool Received();
+  // Stops catching SIGTERM: from now on it takes its former action (by default it ends the
+  // process at once). True when one came before, so that none falls between the two.
+  bool Release();
 
  private:
-  // Empties the pipe; true when it held anything.
-  bool Drain();
+  // Empties the pipe; anything in it was a SIGTERM.
+  void Drain();
 
   std::function<void()> on_signal_;
   bool received_ = false;

@@ -53,8 +53,8 @@ class HackHost {
   // Called from the event pump: passes a pending end on to the form as its stop request.
   void Poll();
   bool EndRequested() const { return end_requested_; }
-  // True once SIGTERM asked the run to end.
-  bool Terminated() { return termination_.Received(); }
+  // Stops catching SIGTERM; true when it asked the run to end.
+  bool ReleaseTermination() { return termination_.Release(); }
   void OnX11Event(const void* xcb_event);
 
  private:
