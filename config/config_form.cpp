@@ -110,15 +110,17 @@ void Config::ShowMusicFile(const std::string& path) {
   Text1.SetSelStart(static_cast<std::int32_t>(path.size()));
 }
 
-// A choice that cannot be kept is told once, rather than lost without a word.
+// A choice that cannot be kept is told once a dialog, with the store's own word on which
+// file and why, rather than lost without a word.
 void Config::Write(const std::string& key, const std::string& value) {
   try {
     settings_.WriteSetting(kSettingsSection, key, value);
-  } catch (const PlatformError&) {
+  } catch (const PlatformError& error) {
     if (write_failure_told_) return;
     write_failure_told_ = true;
-    Runtime().MsgBox("Your choice could not be saved, so it will not be kept.", "Configuration",
-                     MB_ICONINFORMATION);
+    Runtime().MsgBox(std::string("Your choice could not be saved (") + error.what() +
+                         "). It will not be kept.",
+                     "Configuration", MB_ICONINFORMATION);
   }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux program and starts the full-screen saver.
+# Installs what is missing, builds the Linux program (and what `cmake --install` takes with
+# it) and starts the full-screen saver.
 # Extra arguments replace the default switch: scripts/run.sh /c
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -7,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 build="$root/build/linux"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target vortamis
+cmake --build "$build" --target vortamis_installable
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "vortamis needs an X display (DISPLAY is not set)." >&2

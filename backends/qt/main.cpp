@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "add_to_xscreensaver.h"
 #include "app/program.h"
+#include "info_switches.h"
 #include "qt_runtime.h"
+#include "termination_signal.h"
 #include "wayland/wayland_saver.h"
 #include "wayland/wayland_start.h"
 #include "x11/display_check.h"
@@ -16,30 +19,49 @@
 
 namespace {
 
-int Main(int argc, char** argv) {
+struct Outcome {
+  int exit_code = 0;
+  // XScreenSaver's daemon sent SIGTERM: the process ends by it once everything is undone.
+  bool terminated = false;
+};
+
+Outcome Main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it knows from argv.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Answered before anything opens a window: only these exact words, alone.
+  if (const std::optional<std::string> text = vortamis::InfoSwitchText(arguments)) {
+    std::fputs(text->c_str(), stdout);
+    return {std::fflush(stdout) == 0 ? 0 : 1};
+  }
+  if (arguments == std::vector<std::string>{"--add-to-xscreensaver"}) {
+    const vortamis::AddOutcome added =
+        vortamis::AddToXScreenSaver(vortamis::DefaultXScreenSaverFiles(), stdout, stderr);
+    if (added.changed && vortamis::TellXScreenSaverToRestart()) {
+      std::puts("The running XScreenSaver daemon starts again with the new list.");
+    }
+    return {added.exit_status};
+  }
   const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
   const vortamis::HackOptions hack = vortamis::ReadHackOptions(
       arguments, xscreensaver_window ? std::optional<std::string>(xscreensaver_window)
                                      : std::nullopt);
   if (hack.kind == vortamis::HackOptions::Kind::kError) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
-    return 2;
+    return {2};
   }
   std::optional<vortamis::WaylandStart> wayland =
       hack.kind == vortamis::HackOptions::Kind::kNone ? vortamis::ChooseWaylandStart(arguments)
                                                       : std::nullopt;
   if (wayland && wayland->kind == vortamis::WaylandRunKind::kRefuse) {
     std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
-    return 1;
+    return {1};
   }
   const bool native_wayland = wayland && wayland->Native();
-  if (native_wayland && !wayland->first_instance) return 0;  // another saver holds the screen
+  if (native_wayland && !wayland->first_instance) return {0};  // another saver holds the screen
   if (native_wayland) vortamis::WaylandSaver::KeepQtOffScreen();
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
-    return 1;
+    return {1};
   }
   QApplication application(argc, argv);
   vortamis::QtRuntime runtime(std::move(arguments));
@@ -50,7 +72,7 @@ int Main(int argc, char** argv) {
     if (target == 0 || !vortamis::X11WindowSize(target)) {
       std::fprintf(stderr, "vortamis: no window 0x%lx to draw into\n",
                    static_cast<unsigned long>(target));
-      return 2;
+      return {2};
     }
     runtime.EnterHackMode(target);
   }
@@ -63,14 +85,16 @@ int Main(int argc, char** argv) {
   // The forms and their DirectX objects go first: the display is handed back.
   program.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return exit_code;
+  return {exit_code, runtime.ReleaseHackTermination()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    return Main(argc, argv);
+    const Outcome outcome = Main(argc, argv);
+    if (outcome.terminated) vortamis::EndByTerminationSignal();
+    return outcome.exit_code;
   } catch (...) {
     // Failed before the program could start (or while it was released): nothing is logged.
     return 1;

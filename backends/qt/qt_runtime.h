@@ -44,6 +44,9 @@ class QtRuntime : public FormsRuntime {
   // that holds the user's music lock plays music. Before any form is loaded.
   void EnterHackMode(WindowHandle target);
   const HackHost* Hack() const { return hack_.get(); }
+  // Hack mode stops catching SIGTERM, which from then on ends the process at once; true
+  // when SIGTERM ended the run.
+  bool ReleaseHackTermination() { return hack_ && hack_->ReleaseTermination(); }
   FormWindows& Windows() { return windows_; }
 
  protected:

@@ -1,6 +1,10 @@
 #include "qt_settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +24,34 @@ constexpr std::int32_t kPermissionDenied = 70;
 // is refused before it can take the memory or the time.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
-void CheckStatus(const QSettings& settings, const char* what) {
+// Why the file at `path` cannot be read or replaced, as the system says it; QSettings
+// reports only that it failed.
+std::string Reason(const QString& path, int access_mode) {
+  const QByteArray file = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+  // Replacing a file takes a new one in its folder; reading takes the file itself.
+  if (access_mode == W_OK && ::access(folder.constData(), W_OK | X_OK) != 0) {
+    return std::strerror(errno);
+  }
+  if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), access_mode) != 0) {
+    return std::strerror(errno);
+  }
+  return access_mode == W_OK ? "it could not be replaced" : "it could not be opened";
+}
+
+[[noreturn]] void Fail(const QString& path, const char* verb, int access_mode) {
+  throw PlatformError(kPermissionDenied, std::string("cannot ") + verb + " " +
+                                             path.toStdString() + ": " + Reason(path, access_mode));
+}
+
+void CheckStatus(const QSettings& settings, const QString& path, bool writing) {
   switch (settings.status()) {
     case QSettings::NoError: return;
     case QSettings::AccessError:
-      throw PlatformError(kPermissionDenied, std::string("Settings cannot be ") + what);
+      if (writing) Fail(path, "write", W_OK);
+      Fail(path, "read", R_OK);
     case QSettings::FormatError:
-      throw PlatformError(kPermissionDenied, "The settings file is damaged");
+      throw PlatformError(kPermissionDenied, path.toStdString() + " is damaged");
   }
 }
 
@@ -36,10 +61,10 @@ bool CheckFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return false;
   if (!info.isFile()) {
-    throw PlatformError(kPermissionDenied, "The settings file is not a regular file");
+    throw PlatformError(kPermissionDenied, path.toStdString() + " is not a regular file");
   }
   if (info.size() > kMaxFileBytes) {
-    throw PlatformError(kPermissionDenied, "The settings file is too large");
+    throw PlatformError(kPermissionDenied, path.toStdString() + " is too large");
   }
   return true;
 }
@@ -83,14 +108,15 @@ void QtSettings::CarryOver(const std::string& application) const {
   QSaveFile target(FilePath(application));
   if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
       !target.commit()) {
-    throw PlatformError(kPermissionDenied, "Settings cannot be written");
+    Fail(FilePath(application), "write", W_OK);
   }
 }
 
 std::optional<std::string> QtSettings::Read(const std::string& application,
                                             const std::string& section, const std::string& key) {
-  const QSettings settings(SourcePath(application), QSettings::IniFormat);
-  CheckStatus(settings, "read");
+  const QString path = SourcePath(application);
+  const QSettings settings(path, QSettings::IniFormat);
+  CheckStatus(settings, path, false);
   const QString name = QString::fromStdString(section) + '/' + QString::fromStdString(key);
   if (!settings.contains(name)) return std::nullopt;
   const QVariant value = settings.value(name);
@@ -103,13 +129,15 @@ std::optional<std::string> QtSettings::Read(const std::string& application,
 
 void QtSettings::Write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) {
-  // The folder is the user's own, as for the password beside it. Where it cannot be made
-  // here, QSettings reports the failed write.
-  QDir().mkpath(config_folder_);
-  ::mkdir(QFile::encodeName(QFileInfo(FilePath(application)).path()).constData(), 0700);
+  // The folder is the user's own, as for the password beside it.
+  const QString path = FilePath(application);
+  const std::string folder = QFile::encodeName(QFileInfo(path).path()).toStdString();
+  if (const std::optional<std::string> failure = MakeOwnFolders(folder)) {
+    throw PlatformError(kPermissionDenied, *failure);
+  }
   CarryOver(application);
-  QSettings settings(FilePath(application), QSettings::IniFormat);
-  if (settings.status() == QSettings::AccessError) CheckStatus(settings, "read");
+  QSettings settings(path, QSettings::IniFormat);
+  if (settings.status() == QSettings::AccessError) CheckStatus(settings, path, false);
   settings.beginGroup(QString::fromStdString(section));
   settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
   settings.endGroup();
@@ -117,7 +145,7 @@ void QtSettings::Write(const std::string& application, const std::string& sectio
   // file is replaced too: what could be read of it, with the new value; its format error
   // stays in the status, so only an access error is a failed write.
   settings.sync();
-  if (settings.status() == QSettings::AccessError) CheckStatus(settings, "written");
+  if (settings.status() == QSettings::AccessError) CheckStatus(settings, path, true);
 }
 
 }  // namespace vortamis

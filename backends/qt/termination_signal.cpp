@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,9 +32,7 @@ TerminationSignal::TerminationSignal(std::function<void()> on_signal)
   write_fd_ = fds[1];
   notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    char bytes[16];
-    while (read(read_fd_, bytes, sizeof bytes) > 0) {
-    }
+    Drain();
     if (on_signal_) on_signal_();
   });
   termination_write_fd.store(write_fd_);
@@ -43,13 +43,39 @@ TerminationSignal::TerminationSignal(std::function<void()> on_signal)
   sigaction(SIGTERM, &action, &previous_);
 }
 
-TerminationSignal::~TerminationSignal() {
-  if (read_fd_ < 0) return;
+void TerminationSignal::Drain() {
+  char bytes[16];
+  while (read(read_fd_, bytes, sizeof bytes) > 0) received_ = true;
+}
+
+bool TerminationSignal::Release() {
+  if (read_fd_ < 0) return received_;
   sigaction(SIGTERM, &previous_, nullptr);
   termination_write_fd.store(-1);
+  Drain();
   notifier_.reset();
   close(read_fd_);
   close(write_fd_);
+  read_fd_ = -1;
+  write_fd_ = -1;
+  return received_;
+}
+
+TerminationSignal::~TerminationSignal() { Release(); }
+
+void EndByTerminationSignal() {
+  std::fflush(nullptr);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigset_t only_term;
+  sigemptyset(&only_term);
+  sigaddset(&only_term, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &only_term, nullptr);
+  raise(SIGTERM);
+  // Not reached: SIGTERM's default action ends the process.
+  std::_Exit(128 + SIGTERM);
 }
 
 }  // namespace vortamis

@@ -1,9 +1,12 @@
 #include "user_folder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vortamis {
@@ -15,6 +18,8 @@ std::filesystem::path AbsoluteFromEnvironment(const char* name) {
   std::filesystem::path path(value);
   return path.is_absolute() ? path : std::filesystem::path();
 }
+
+}  // namespace
 
 std::filesystem::path HomeFolder() {
   std::filesystem::path home = AbsoluteFromEnvironment("HOME");
@@ -29,8 +34,6 @@ std::filesystem::path HomeFolder() {
   return {};
 }
 
-}  // namespace
-
 std::filesystem::path UserConfigFolder() {
   std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
   if (!config.empty()) return config;
@@ -41,6 +44,17 @@ std::filesystem::path UserConfigFolder() {
 std::filesystem::path UserFilesFolder() {
   const std::filesystem::path config = UserConfigFolder();
   return config.empty() ? config : config / "vortamis";
+}
+
+std::optional<std::string> MakeOwnFolders(const std::filesystem::path& folder) {
+  const auto failure = [&folder] {
+    return "cannot make " + folder.string() + ": " + std::strerror(errno);
+  };
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
+  if (errno != ENOENT || folder == folder.parent_path()) return failure();
+  if (std::optional<std::string> parent = MakeOwnFolders(folder.parent_path())) return parent;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failure();
+  return std::nullopt;
 }
 
 }  // namespace vortamis

@@ -11,8 +11,23 @@ std::wstring KeyPath(const std::string& application, const std::string& section)
   return L"Software\\" + Utf8ToWide(application) + L"\\" + Utf8ToWide(section);
 }
 
-[[noreturn]] void Raise(LSTATUS status, const char* what) {
-  throw PlatformError(static_cast<std::int32_t>(status), what);
+// Which key and why, as the settings dialog tells it: "cannot write
+// HKEY_CURRENT_USER\Software\...\Settings: Access is denied".
+[[noreturn]] void Raise(LSTATUS status, const char* verb, const std::wstring& key_path) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring reason =
+      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(status);
+  if (text != nullptr) LocalFree(text);
+  while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' ||
+                             reason.back() == L'.' || reason.back() == L' ')) {
+    reason.pop_back();
+  }
+  throw PlatformError(static_cast<std::int32_t>(status),
+                      std::string("cannot ") + verb + " HKEY_CURRENT_USER\\" +
+                          WideToUtf8(key_path) + ": " + WideToUtf8(reason));
 }
 
 }  // namespace
@@ -21,10 +36,10 @@ std::optional<std::string> Win32Settings::Read(const std::string& application,
                                                const std::string& section,
                                                const std::string& key) {
   HKEY handle = nullptr;
-  LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath(application, section).c_str(), 0,
-                                 KEY_QUERY_VALUE, &handle);
+  const std::wstring key_path = KeyPath(application, section);
+  LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, key_path.c_str(), 0, KEY_QUERY_VALUE, &handle);
   if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (status != ERROR_SUCCESS) Raise(status, "The settings cannot be read");
+  if (status != ERROR_SUCCESS) Raise(status, "read", key_path);
   const std::wstring name = Utf8ToWide(key);
   std::vector<wchar_t> data(64);
   DWORD type = 0;
@@ -41,8 +56,10 @@ std::optional<std::string> Win32Settings::Read(const std::string& application,
   }
   RegCloseKey(handle);
   if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (status != ERROR_SUCCESS) Raise(status, "The setting cannot be read");
-  if (type != REG_SZ && type != REG_EXPAND_SZ) Raise(ERROR_INVALID_DATA, "The setting is not a text");
+  if (status != ERROR_SUCCESS) Raise(status, "read", key_path + L"\\" + name);
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    Raise(ERROR_INVALID_DATA, "read", key_path + L"\\" + name);
+  }
   // Stored texts usually end with their NUL; one written without it is still whole.
   std::wstring text(data.begin(), data.end());
   if (const std::size_t end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
@@ -52,9 +69,10 @@ std::optional<std::string> Win32Settings::Read(const std::string& application,
 void Win32Settings::Write(const std::string& application, const std::string& section,
                           const std::string& key, const std::string& value) {
   HKEY handle = nullptr;
-  LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath(application, section).c_str(), 0,
-                                   nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr);
-  if (status != ERROR_SUCCESS) Raise(status, "The settings cannot be written");
+  const std::wstring key_path = KeyPath(application, section);
+  LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0,
+                                   KEY_SET_VALUE, nullptr, &handle, nullptr);
+  if (status != ERROR_SUCCESS) Raise(status, "write", key_path);
   const std::wstring text = Utf8ToWide(value);
   status = RegSetValueExW(handle, Utf8ToWide(key).c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.c_str()),
@@ -62,7 +80,7 @@ void Win32Settings::Write(const std::string& application, const std::string& sec
   // On disk before the call returns, as another process or a crash would need it.
   if (status == ERROR_SUCCESS) status = RegFlushKey(handle);
   RegCloseKey(handle);
-  if (status != ERROR_SUCCESS) Raise(status, "The setting cannot be written");
+  if (status != ERROR_SUCCESS) Raise(status, "write", key_path + L"\\" + Utf8ToWide(key));
 }
 
 }  // namespace vortamis

@@ -25,6 +25,17 @@ host_shows_spider() {
   import -window "$host" -depth 8 "ppm:$work_dir/host.ppm" && "$SCENE_PROBE" "$work_dir/host.ppm"
 }
 
+# SIGTERM ends the run as it ends the daemon's own modes: by the signal, once the program
+# has taken itself down, without a word on its output.
+expect_end_by_sigterm() {
+  local code=0
+  kill -TERM "$hack"
+  wait_until 10 process_ended "$hack" || fail "still running after SIGTERM"
+  wait "$hack" || code=$?
+  [ "$code" -eq $((128 + 15)) ] || fail "ended with $code after SIGTERM, not by the signal"
+  [ ! -s "$hack_log" ] || fail "the saver said after SIGTERM: $(cat "$hack_log")"
+}
+
 expect_spider_in_host() {
   wait_until 20 host_shows_spider || { host_shows_spider || true; fail "no spider in the host"; }
   process_ended "$hack" && fail "the saver ended"
@@ -45,8 +56,7 @@ case $CASE in
     start_host 400 300
     start_hack "$VORTAMIS" --window-id "$((host))"
     expect_spider_in_host
-    kill -TERM "$hack"
-    expect_clean_end "$hack" "after SIGTERM"
+    expect_end_by_sigterm
     ;;
   window_resized)  # the scene follows its window to a new size and aspect
     start_host 400 300
@@ -55,15 +65,13 @@ case $CASE in
     xdotool windowsize "$host" 960 540
     wait_until 10 host_shows_spider || fail "no spider scaled into the resized host"
     [ "$(identify -format %wx%h "$work_dir/host.ppm")" = 960x540 ] || fail "the host kept its size"
-    kill -TERM "$hack"
-    expect_clean_end "$hack" "after SIGTERM"
+    expect_end_by_sigterm
     ;;
   root_with_daemon_window)  # the daemon names its window; its other options are ignored
     start_host 640 360
     XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root -install -visual default
     expect_spider_in_host
-    kill -TERM "$hack"
-    expect_clean_end "$hack" "after SIGTERM"
+    expect_end_by_sigterm
     ;;
   bad_ids)  # not a number, 0, out of range, no such window: a message and exit code 2
     xwininfo -id 12345 >/dev/null 2>&1 && fail "window 12345 exists on this display"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The .deb holds the stripped program, its desktop entry and icon, XScreenSaver's link to
-# it, its default tune, its manual page and Debian's documents, declares what the program
-# needs at run time, and lintian (where installed) finds no error and no warning in it.
+# The .deb holds the stripped, hardened program, its desktop entry and icons, XScreenSaver's
+# link to it, its default tune, its manual page and Debian's documents, declares what the
+# program needs at run time, and lintian (where installed) finds no error, no warning and no
+# hardening tag in it.
 # Usage: deb_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -14,6 +15,7 @@ deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6, $7, $8}' | sed 's/ *$//')
 for path in ./usr/bin/vortamis ./usr/share/applications/vortamis.desktop \
     ./usr/share/pixmaps/vortamis.xpm "./usr/libexec/xscreensaver/vortamis -> ../../bin/vortamis" \
+    ./usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/vortamis.png \
     ./usr/share/man/man6/vortamis.6.gz ./usr/share/doc/vortamis/copyright \
     ./usr/share/doc/vortamis/changelog.gz ./usr/share/vortamis/Rider.mid; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
@@ -22,12 +24,38 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libfluidsynth3 libsodium23 "timgm6mb-soundfont | fluid-soundfont-gm"; do
   grep -qF "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
+# The description tells the one command that lists the saver in XScreenSaver.
+grep -qF ' runs vortamis --add-to-xscreensaver once.' <<<"$(dpkg-deb -f "$deb" Description)" ||
+  fail "the description does not tell how to list the saver: $(dpkg-deb -f "$deb" Description)"
 desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/vortamis.desktop)
 grep -qx 'Exec=vortamis /c' <<<"$desktop" || fail "the desktop entry does not open the dialog"
+grep -qx 'Icon=vortamis' <<<"$desktop" || fail "the desktop entry does not name the icon"
+grep -Eqx 'Keywords=([^;]+;)*screensaver;([^;]+;)*' <<<"$desktop" ||
+  fail "the desktop entry has no Keywords with screensaver"
 
 unpacked="$out/root"
 dpkg-deb -x "$deb" "$unpacked"
 file "$unpacked/usr/bin/vortamis" | grep -q ', stripped' || fail "the program is not stripped"
+# Read whole before grep, which would close the pipe early.
+program_elf="$(readelf -dlW "$unpacked/usr/bin/vortamis")"
+grep -q 'FLAGS.*BIND_NOW' <<<"$program_elf" || fail "the program is not bound now"
+grep -q GNU_RELRO <<<"$program_elf" || fail "the program has no RELRO"
+grep -q '__[a-z_]*_chk' <<<"$(nm -D "$unpacked/usr/bin/vortamis")" ||
+  fail "the program calls no fortified function"
+
+# Each theme icon is the pixmap's picture, nearest-pixel at its size: the same pixels as
+# ImageMagick's point filter makes from the 32-pixel one, on a ground neither picture has.
+flat() { convert "$1" "${@:3}" -background magenta -flatten "$2"; }
+for size in 48 64 128 256; do
+  icon="$unpacked/usr/share/icons/hicolor/${size}x$size/apps/vortamis.png"
+  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x$size" ] ||
+    fail "the $size-px icon is not one"
+  flat "$unpacked/usr/share/pixmaps/vortamis.xpm" "$out/expected.png" \
+    -filter point -resize "${size}x$size"
+  flat "$icon" "$out/icon.png"
+  differ=$(compare -metric AE "$out/expected.png" "$out/icon.png" null: 2>&1) || true
+  [ "$differ" = 0 ] || fail "the $size-px icon differs from the pixmap in $differ pixels"
+done
 zcat "$unpacked/usr/share/man/man6/vortamis.6.gz" | grep -qx '.SS XScreenSaver options' ||
   fail "the manual page does not list the XScreenSaver options"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
@@ -35,8 +63,9 @@ grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 
 if command -v lintian >/dev/null; then
   # Root is warned against, not refused; the warning is lintian's own line on stderr.
-  findings=$(lintian --no-tag-display-limit "$deb" 2>/dev/null) || true
+  findings=$(lintian -I --no-tag-display-limit "$deb" 2>/dev/null) || true
   if grep -E '^[EW]: ' <<<"$findings"; then fail "lintian finds errors or warnings"; fi
+  if grep -E '^I: .*hardening-' <<<"$findings"; then fail "lintian finds hardening missing"; fi
 else
   echo "lintian is not installed: its check is skipped"
 fi

@@ -413,26 +413,82 @@ TEST_F(ConfigDialogTest, LinkLabelsTurnBlueUnderThePointerUntilTheBareFormIsCros
   }
 }
 
-TEST_F(ConfigDialogTest, AChoiceThatCannotBeStoredIsToldOnce) {
-  Open();
-  // The store's file becomes a folder: nothing can be written there any more.
-  ASSERT_TRUE(QFile::remove(StorePath()));
-  ASSERT_TRUE(QDir().mkdir(StorePath()));
-  int boxes = 0;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-        ++boxes;
-        box->accept();
+// Accepts every message box as it shows, and keeps its text.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+          texts.push_back(box->text());
+          box->accept();
+        }
       }
-    }
-  });
-  closer.start(10);
+    });
+    timer_.start(10);
+  }
+  std::vector<QString> texts;
+
+ private:
+  QTimer timer_;
+};
+
+struct UnsavedCase {
+  const char* name;
+  // Breaks the store, before the dialog opens or after; the file or folder it names, and
+  // the reason the message must give.
+  bool before_open;
+  std::function<QString(const QString& config_folder, const QString& store_path)> spoil;
+  const char* reason;
+};
+
+class UnsavedChoice : public ConfigDialogTest, public testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedChoice, IsToldOnceWithTheFileAndWhy) {
+  const UnsavedCase& c = GetParam();
+  BoxCloser boxes;
+  QString named;
+  if (c.before_open) named = c.spoil(folder.path(), StorePath());
+  Open();
+  if (!c.before_open) named = c.spoil(folder.path(), StorePath());
   QTest::mouseClick(Child("Check1"), Qt::LeftButton);
   QTest::mouseClick(Child("Check1"), Qt::LeftButton);
-  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  const QString text = boxes.texts.front();
+  EXPECT_TRUE(text.startsWith("Your choice could not be saved (")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("). It will not be kept.")) << text.toStdString();
+  EXPECT_TRUE(text.contains(named)) << text.toStdString();
+  EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+  // A new dialog tells it again, once.
+  Close();
+  Open();
+  QTest::mouseClick(Child("Check1"), Qt::LeftButton);
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  if (QFileInfo(folder.path()).isFile()) QFile::remove(folder.path());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnsavedChoice,
+    testing::Values(
+        // The store's file becomes a folder while the dialog is open.
+        UnsavedCase{"file_became_a_folder", false,
+                    [](const QString&, const QString& store) {
+                      EXPECT_TRUE(QFile::remove(store));
+                      EXPECT_TRUE(QDir().mkdir(store));
+                      return store;
+                    },
+                    "is not a regular file"},
+        // The configuration folder cannot hold a folder at all: the write while the dialog
+        // loads fails, and the clicks after it say nothing more.
+        UnsavedCase{"configuration_folder_is_a_file", true,
+                    [](const QString& config, const QString&) {
+                      EXPECT_TRUE(QDir(config).removeRecursively());
+                      QFile file(config);
+                      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                      return config + "/vortamis";
+                    },
+                    "Not a directory"}),
+    [](const testing::TestParamInfo<UnsavedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vortamis

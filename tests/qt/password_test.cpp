@@ -78,7 +78,7 @@ PasswordStore::State StateAsOwner(const PasswordStore& store, const std::filesys
   int status = 0;
   ::waitpid(child, &status, 0);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
-    ::lchown(entry.path().c_str(), 0, 0);
+    if (::lchown(entry.path().c_str(), 0, 0) != 0) ADD_FAILURE() << entry.path();
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 100) << "no unprivileged child";
   return static_cast<PasswordStore::State>(WEXITSTATUS(status));

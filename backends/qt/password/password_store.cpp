@@ -11,8 +11,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "file_descriptor.h"
 #include "platform/error.h"
 #include "platform/os.h"
+#include "user_folder.h"
 
 namespace vortamis {
 namespace {
@@ -60,38 +62,6 @@ int OpenPasswordFile(const std::filesystem::path& file) {
   throw PlatformError(kFileAccessError, what + ": " + std::strerror(errno));
 }
 
-// Closes a descriptor when the scope ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int Get() const { return fd_; }
-  // Closes now, so that a failed close can be reported.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// Makes the folder and any missing parent, each readable by its owner only.
-void MakeFolder(const std::filesystem::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return;
-  if (errno != ENOENT || folder == folder.parent_path()) Fail("cannot make " + folder.string());
-  MakeFolder(folder.parent_path());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Fail("cannot make " + folder.string());
-  }
-}
-
 // The folder, opened without following a link and closed to everyone but its owner.
 int OpenOwnFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -107,17 +77,6 @@ int OpenOwnFolder(const std::filesystem::path& folder) {
     Fail("cannot restrict " + folder.string());
   }
   return fd;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 std::string TemporaryName() {
@@ -256,7 +215,9 @@ void PasswordStore::Replace(std::string_view password) {
 }
 
 void PasswordStore::WriteHash(const std::string& hash) {
-  MakeFolder(folder_);
+  if (const std::optional<std::string> failure = MakeOwnFolders(folder_)) {
+    throw PlatformError(kFileAccessError, *failure);
+  }
   const Descriptor folder(OpenOwnFolder(folder_));
   const std::string temporary = TemporaryName();
   Descriptor file(::openat(folder.Get(), temporary.c_str(),

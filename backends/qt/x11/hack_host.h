@@ -52,6 +52,8 @@ class HackHost {
   // Called from the event pump: passes a pending end on to the form as its stop request.
   void Poll();
   bool EndRequested() const { return end_requested_; }
+  // Stops catching SIGTERM; true when it asked the run to end.
+  bool ReleaseTermination() { return termination_.Release(); }
   bool OnX11Event(const X11Event& event);
 
  private:
