@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resources/rgb_picture.h"
+#include "platform/rgb_picture.h"
 
 namespace vortamis {
 

@@ -442,7 +442,8 @@ struct UnsavedCase {
   const char* reason;
 };
 
-class UnsavedChoice : public ConfigDialogTest, public testing::WithParamInterface<UnsavedCase> {};
+class UnsavedChoice : public ConfigDialogTest,
+                      public ::testing::WithParamInterface<UnsavedCase> {};
 
 TEST_P(UnsavedChoice, IsToldOnceWithTheFileAndWhy) {
   const UnsavedCase& c = GetParam();
@@ -469,7 +470,7 @@ TEST_P(UnsavedChoice, IsToldOnceWithTheFileAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, UnsavedChoice,
-    testing::Values(
+    ::testing::Values(
         // The store's file becomes a folder while the dialog is open.
         UnsavedCase{"file_became_a_folder", false,
                     [](const QString&, const QString& store) {
@@ -488,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return config + "/vortamis";
                     },
                     "Not a directory"}),
-    [](const testing::TestParamInfo<UnsavedCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<UnsavedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vortamis
