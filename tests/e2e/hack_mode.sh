@@ -28,12 +28,16 @@ host_shows_spider() {
 # SIGTERM ends the run as it ends the daemon's own modes: by the signal, once the program
 # has taken itself down, without a word on its output.
 expect_end_by_sigterm() {
-  local code=0
+  local code=0 said_before
+  # What it said at the start (a silent tune, say) is not the teardown's.
+  said_before=$(stat -c %s "$hack_log")
   kill -TERM "$hack"
   wait_until 10 process_ended "$hack" || fail "still running after SIGTERM"
   wait "$hack" || code=$?
   [ "$code" -eq $((128 + 15)) ] || fail "ended with $code after SIGTERM, not by the signal"
-  [ ! -s "$hack_log" ] || fail "the saver said after SIGTERM: $(cat "$hack_log")"
+  local said_after
+  said_after=$(tail -c +$((said_before + 1)) "$hack_log")
+  [ -z "$said_after" ] || fail "the saver said after SIGTERM: $said_after"
 }
 
 expect_spider_in_host() {
