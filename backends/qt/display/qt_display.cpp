@@ -3,7 +3,6 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -271,25 +270,14 @@ std::chrono::steady_clock::time_point QtDisplay::SceneTime() {
 }
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
-  using std::chrono::milliseconds;
-  const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
+  const std::chrono::milliseconds left = WakeTimer::Left(wake);
   if (left.count() <= 0) return false;
-  // One timer for every sleep: making one each time costs about as much as the sleep's
-  // own wake-up.
-  if (!wake_timer_) {
-    wake_timer_ = std::make_unique<QTimer>();
-    wake_timer_->setSingleShot(true);
-    wake_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(wake_timer_.get(), &QTimer::timeout, [this] { woken_by_timer_ = true; });
-  }
-  woken_by_timer_ = false;
-  wake_timer_->start(static_cast<int>(left.count()));
+  wake_timer_.Start(left);
   // Input, a close request, a signal or an expose all reach the event loop, whose
   // dispatcher sleeps in one poll on the X connection and its wake-up descriptor.
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  // Woken by an event: the timer must not wake the next wait.
-  wake_timer_->stop();
-  return !woken_by_timer_;
+  wake_timer_.Stop();
+  return !wake_timer_.Fired();
 }
 
 RECT QtDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,

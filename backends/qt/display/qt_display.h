@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "display/pixel_image.h"
 #include "platform/directx/software/display.h"
 #include "display/qt_text.h"
+#include "display/wake_timer.h"
 #include "x11/x11_picture_window.h"
 
 namespace vortamis {
@@ -75,8 +75,7 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   // The window's size or screen may have changed since they were last followed.
   bool window_changed_ = true;
   std::chrono::nanoseconds refresh_period_{};
-  std::unique_ptr<QTimer> wake_timer_;
-  bool woken_by_timer_ = false;
+  WakeTimer wake_timer_;
   // Between a flip's refresh and its sleep: its present need not wait for the server.
   bool in_flip_ = false;
   // The refresh the pace is reckoned from; the others follow it a period apart.

@@ -16,6 +16,7 @@
 #include "display/picture_scaler.h"
 #include "display/pixel_image.h"
 #include "display/qt_text.h"
+#include "display/wake_timer.h"
 #include "display/refresh_pace.h"
 #include "forms/form_widget.h"
 #include "forms/form_windows.h"
@@ -194,8 +195,7 @@ class WaylandDisplay : public SoftwareDisplay {
   QImage prompt_image_;
   QRect prompt_rect_;
   wl_callback* frame_ = nullptr;
-  std::unique_ptr<QTimer> wake_timer_;
-  bool woken_by_timer_ = false;
+  WakeTimer wake_timer_;
   // Since the last sleep began: the compositor sent something, input went to the form.
   bool compositor_spoke_ = false;
   bool input_posted_ = false;

@@ -96,30 +96,22 @@ void WaylandDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
 }
 
 bool WaylandDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
-  using std::chrono::milliseconds;
-  const auto left = std::chrono::ceil<milliseconds>(wake - std::chrono::steady_clock::now());
+  const std::chrono::milliseconds left = WakeTimer::Left(wake);
   if (left.count() <= 0) return false;
-  if (!wake_timer_) {
-    wake_timer_ = std::make_unique<QTimer>();
-    wake_timer_->setSingleShot(true);
-    wake_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(wake_timer_.get(), &QTimer::timeout, [this] { woken_by_timer_ = true; });
-  }
   // What was read already is handled now: the event loop wakes only for what comes next.
   wl_display_dispatch_pending(connection_.Display());
   Flush();
-  woken_by_timer_ = false;
   input_posted_ = false;
-  wake_timer_->start(static_cast<int>(left.count()));
+  wake_timer_.Start(left);
   for (;;) {
     compositor_spoke_ = false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // A frame shown or a buffer given back changes nothing the scene waits for.
-    if (woken_by_timer_ || input_posted_ || !compositor_spoke_ || lost_) break;
+    if (wake_timer_.Fired() || input_posted_ || !compositor_spoke_ || lost_) break;
   }
-  wake_timer_->stop();
+  wake_timer_.Stop();
   ThrowIfLost();
-  return !woken_by_timer_;
+  return !wake_timer_.Fired();
 }
 
 }  // namespace vortamis
