@@ -10,8 +10,8 @@ build="$root/build/linux"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target vortamis_installable
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "vortamis needs an X display (DISPLAY is not set)." >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "vortamis needs an X or a Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
   exit 1
 fi
 [ $# -gt 0 ] || set -- /s
