@@ -6,7 +6,6 @@
 #
 # Usage: bench/idle_ab.sh [--seconds N] [--rounds N] [--size WxH] VORTAMIS_A VORTAMIS_B
 set -euo pipefail
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=20
 rounds=6
@@ -22,21 +21,14 @@ done
 [ $# -eq 2 ] || { sed -n 2,8p "$0" >&2; exit 2; }
 A=$(readlink -f "$1")
 B=$(readlink -f "$2")
-source "$(dirname "$0")/measure.sh"
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/session.sh"
 # Starts an Xvfb and the saver `binary` on it, as `name` (a or b).
 start_one() {
-  exec 3>"$work/$1.display"
-  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  eval "x_$1=$!"; pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
-  mkdir -p "$work/$1/vortamis"
-  printf '[Settings]\nPlay=False\n' >"$work/$1/vortamis/Vortamis Screen Saver.conf"
-  DISPLAY=":$(head -n1 "$work/$1.display")" XDG_CONFIG_HOME="$work/$1" XDG_RUNTIME_DIR="$work" "$2" /s >/dev/null 2>&1 &
-  eval "p_$1=$!"; pids+=($!)
+  start_bench_xvfb "$size"
+  eval "x_$1=$xvfb_pid"
+  use_saver_settings "$music_off"
+  start "$2" /s
+  eval "p_$1=$last_pid"
 }
 start_one a "$A"; start_one b "$B"
 sleep 3

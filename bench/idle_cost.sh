@@ -17,7 +17,6 @@
 # PulseAudio server's null sink. FluidR3 GM comes with the package fluid-soundfont-gm,
 # which also makes itself the system's default SoundFont (update-alternatives chooses).
 set -euo pipefail
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=10
 size=1920x1080
@@ -35,14 +34,13 @@ done
 [ $# -eq 1 ] || { sed -n 2,18p "$0" >&2; exit 2; }
 VORTAMIS=$(readlink -f "$1")
 
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
-start_xvfb -screen 0 "${size}x24"
-
-source "$(dirname "$0")/measure.sh"
-
-export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME/vortamis"
-settings="$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
+source "$(dirname "$0")/session.sh"
+start_bench_xvfb "$size"
+start_null_sound_server
+# The same output on every machine: ALSA's default output does not open, so the saver's
+# sound goes to that server.
+: >"$work_dir/asound.conf"
+export ALSA_CONFIG_PATH="$work_dir/asound.conf"
 
 # Six quarter notes at 120 beats a minute: 3 s.
 tune="$work_dir/tune.mid"
@@ -54,18 +52,6 @@ tune="$work_dir/tune.mid"
   printf '\0\377\57\0'
 } >"$tune"
 tune_s=3
-
-# The same output on every machine: a private sound server whose only sink plays nothing
-# but takes the sound at the pace of a sound card; ALSA's default output does not open.
-: >"$work_dir/asound.conf"
-export ALSA_CONFIG_PATH="$work_dir/asound.conf"
-export PULSE_SERVER="unix:$work_dir/pulse.socket"
-PULSE_RUNTIME_PATH="$work_dir/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  --load="module-null-sink sink_name=bench" \
-  --load="module-native-protocol-unix socket=$work_dir/pulse.socket auth-anonymous=1" \
-  >"$work_dir/pulse.log" 2>&1 &
-started_pids+=("$!")
-wait_until 10 test -S "$work_dir/pulse.socket" || fail "no sound server"
 
 # The saver, with the SoundFont of --soundfont in place of the default one.
 start_saver() {
@@ -80,7 +66,6 @@ start_saver() {
     "$VORTAMIS" /s
 }
 
-threads() { ls "/proc/$1/task" | wc -l; }
 threads_at_most() { [ "$(threads "$1")" -le "$2" ]; }
 quiet_threads=""
 
@@ -106,10 +91,10 @@ run_saver_case() {
   wait "$pid" 2>/dev/null || true
 }
 
-printf '[Settings]\nPlay=False\n' >"$settings"
+use_saver_settings "$music_off"
 run_saver_case "vortamis, music off" 2
 
-printf '[Settings]\nPlay=True\nMusic%%20File=%s\n' "$tune" >"$settings"
+use_saver_settings $'[Settings]\nPlay=True\nMusic%20File='"$tune"$'\n'
 run_saver_case "vortamis, tune over" "$((tune_s + 4))"
 
 read -r -a peer_command <<<"$peer"

@@ -7,7 +7,6 @@
 # Usage: bench/idle_floor.sh [--seconds N] VORTAMIS VORTAMIS_IDLE_FLOOR
 #   VORTAMIS_IDLE_FLOOR is built with the benchmarks: build/linux/bench/vortamis_idle_floor
 set -euo pipefail
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=10
 if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
@@ -15,13 +14,9 @@ if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
 VORTAMIS=$(readlink -f "$1")
 FLOOR=$(readlink -f "$2")
 
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
-start_xvfb
-source "$(dirname "$0")/measure.sh"
-
-export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME/vortamis"
-printf '[Settings]\nPlay=False\n' >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
+source "$(dirname "$0")/session.sh"
+start_bench_xvfb
+use_saver_settings "$music_off"
 
 # Measures a program started with `command...` after it has settled; adds a row `name`.
 run_case() {

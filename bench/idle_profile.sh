@@ -7,24 +7,20 @@
 #
 # Usage: bench/idle_profile.sh [--seconds N] VORTAMIS
 set -euo pipefail
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 
 seconds=20
 if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
 [ $# -eq 1 ] || { sed -n 2,9p "$0" >&2; exit 2; }
 VORTAMIS=$(readlink -f "$1")
 
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
-start_xvfb
-export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME/vortamis"
-printf '[Settings]\nPlay=False\n' >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
+source "$(dirname "$0")/session.sh"
+start_bench_xvfb
+use_saver_settings "$music_off"
 start "$VORTAMIS" /s
 pid=$last_pid
 wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
 sleep 2
 
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 # Each pass is one wake-up of the main thread: one voluntary switch.
 voluntary() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
 n0=$(run_ns "$pid")
@@ -38,8 +34,8 @@ kill "$pid"
 
 # Inclusive shares of the parts of a pass; the rest is the other code of the pass.
 parts=(
-  "Form1::DzesVortami|erase (saver)"
-  "Form1::ZiimeeVortami|draw spider and clock (saver)"
+  "SaverForm::DzesVortami|erase (saver)"
+  "SaverForm::ZiimeeVortami|draw spider and clock (saver)"
   "MemorySurface::BltFast|canvas to back buffer (compares and copies)"
   "MemorySurface::CatchUpWith|  of which the compares and copies, strips found"
   "PrimarySurface::Flip|flip, all of it"

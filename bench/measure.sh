@@ -1,5 +1,6 @@
-# Sourced by the idle benchmarks: what a process and the X server cost over one window of
-# measurement, gathered as rows of a table. Needs $xvfb_pid and $seconds.
+# Sourced by the benchmarks: figures of a running process, and what it and the X server cost
+# over one window of measurement, gathered as rows of a table (measure needs $xvfb_pid and
+# $seconds).
 
 ticks_per_s=$(getconf CLK_TCK)
 
@@ -13,6 +14,17 @@ run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { 
 switches_main() { awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }' "/proc/$1/status"; }
 switches_all() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }'; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+threads() { awk '/^Threads/ { print $2 }' "/proc/$1/status"; }
+# Percent of one core that process PID used over the next SECONDS, to 0.01.
+cpu_percent() {
+  local before after
+  before=$(cpu_ticks "$1")
+  sleep "$2"
+  after=$(cpu_ticks "$1")
+  awk -v ticks=$((after - before)) -v hz="$ticks_per_s" -v s="$2" \
+    'BEGIN { printf "%.2f", 100 * ticks / hz / s }'
+}
 
 rows=()
 # Measures `pid` and the X server over the window; adds a row named `name`.

@@ -8,17 +8,14 @@
 # Needs pulseaudio (the sound server); the CLI column needs fluidsynth. The program takes
 # FluidSynth's default SoundFont, so each other SoundFont is bound over it in a mount
 # namespace of the run's own (unshare).
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 VORTAMIS=$(realpath "$1")
 window_s=${2:-6}
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
-source "$(dirname "$0")/sound_bench.sh"
+source "$(dirname "$0")/session.sh"
 
-command -v pulseaudio >/dev/null || { echo "skipped: no pulseaudio"; exit 0; }
 sf2_dir=/usr/share/sounds/sf2
 default_sf2=$(readlink -f "$sf2_dir/default-GM.sf2" 2>/dev/null || true)
 [ -n "$default_sf2" ] || { echo "skipped: no default SoundFont"; exit 0; }
-start_xvfb
+start_bench_xvfb
 start_null_sound_server
 
 # A 20-s tune: 8 instruments in turn, each half second a chord and a drum.
@@ -44,9 +41,7 @@ WriteTune() {
 }
 WriteTune
 
-export XDG_CONFIG_HOME="$work_dir/config"
-mkdir -p "$XDG_CONFIG_HOME"
-printf '[Settings]\nPlay=True\nMusic%%20File=%s\n' "$tune" >"$XDG_CONFIG_HOME/Vortamis Screen Saver.conf"
+use_saver_settings $'[Settings]\nPlay=True\nMusic%20File='"$tune"$'\n'
 
 # Runs COMMAND... with SOUNDFONT as FluidSynth's default SoundFont; the pid stays the
 # program's (unshare and the shell exec it).
@@ -71,11 +66,11 @@ for soundfont in $(readlink -f "$sf2_dir"/*.sf2 | sort -u); do
   saver=$last_pid
   wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
   sleep 2
-  rss_playing=$(RssMb "$saver") threads_playing=$(Threads "$saver")
-  cpu_playing=$(CpuPercent "$saver" "$window_s")
+  rss_playing=$(rss_mb "$saver") threads_playing=$(threads "$saver")
+  cpu_playing=$(cpu_percent "$saver" "$window_s")
   sleep $((tune_s + 12 - window_s))  # the tune, its last release and the player's wait are over
-  rss_after=$(RssMb "$saver") threads_after=$(Threads "$saver")
-  cpu_after=$(CpuPercent "$saver" "$window_s")
+  rss_after=$(rss_mb "$saver") threads_after=$(threads "$saver")
+  cpu_after=$(cpu_percent "$saver" "$window_s")
   kill "$saver"
   wait "$saver" 2>/dev/null || true
 
@@ -85,8 +80,8 @@ for soundfont in $(readlink -f "$sf2_dir"/*.sf2 | sort -u); do
     start fluidsynth -ni -q "$soundfont" "$tune"
     cli=$last_pid
     sleep 2
-    cli_rss=$(RssMb "$cli")
-    cli_cpu=$(CpuPercent "$cli" "$window_s")
+    cli_rss=$(rss_mb "$cli")
+    cli_cpu=$(cpu_percent "$cli" "$window_s")
     ratio=$(awk -v a="$cpu_playing" -v b="$cli_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     kill "$cli"
     wait "$cli" 2>/dev/null || true

@@ -9,13 +9,11 @@
 # Runs on a private Xvfb with a private sound server whose only sink is a null sink.
 #
 # Usage: bench/music_stop.sh VORTAMIS...    e.g. build/linux/backends/qt/vortamis /tmp/before/vortamis
-"$(dirname "$0")/../scripts/install-deps.sh" bench
 programs=()
 for program in "$@"; do programs+=("$(realpath "$program")"); done
 [ ${#programs[@]} -gt 0 ] || { echo "usage: $0 VORTAMIS..." >&2; exit 2; }
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
-source "$(dirname "$0")/sound_bench.sh"
-start_xvfb
+source "$(dirname "$0")/session.sh"
+start_bench_xvfb
 start_null_sound_server
 
 settle_s=5 window_s=10 held_tune_s=2 give_up_s=30
@@ -46,10 +44,10 @@ Streams() { pactl list short sink-inputs | wc -l; }
 IdleFigures() {
   StartSaver "$1" "$2"
   sleep "$settle_s"
-  local cpu threads
-  cpu=$(CpuPercent "$saver" "$window_s")
-  threads=$(Threads "$saver")
-  echo "$cpu $threads $(Streams)"
+  local cpu thread_count
+  cpu=$(cpu_percent "$saver" "$window_s")
+  thread_count=$(threads "$saver")
+  echo "$cpu $thread_count $(Streams)"
   StopSaver
 }
 

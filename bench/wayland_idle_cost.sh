@@ -26,8 +26,8 @@ kill "$last_pid"
 
 # The X run, in a session of its own.
 (
-  source "$here/../tests/e2e/xsession.sh"
-  start_xvfb -screen 0 2560x720x24
+  source "$here/session.sh"
+  start_bench_xvfb 2560x720
   xrandr --setmonitor FIRST 1280/340x720/190+0+0 screen >/dev/null
   xrandr --setmonitor SECOND 1280/340x720/190+1280+0 none >/dev/null
   export XDG_CONFIG_HOME="$work_dir/config"
@@ -35,7 +35,6 @@ kill "$last_pid"
   saver=$!
   started_pids+=("$saver")
   sleep 3
-  source "$here/measure.sh"
   measure "saver on Xvfb (server: Xvfb)" "$saver"
   print_rows | tail -n 1
 ) >"$work_dir/x_row.txt"

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/directx/raster.h"
 #include "platform/error.h"
 
 namespace vortamis {
@@ -79,8 +78,9 @@ void DirectDrawSurface7::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t
 
 void DirectDrawSurface7::DrawBox(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                  std::int32_t y2) {
+  BoxRows& rows = Checked().box_rows;
   Paint([&](const PixelBuffer& pixels, std::uint16_t fore, std::uint16_t fill) {
-    return RasterBox(pixels, x1, y1, x2, y2, fore, fill);
+    return RasterBox(pixels, x1, y1, x2, y2, fore, fill, rows);
   });
 }
 

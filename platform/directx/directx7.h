@@ -6,6 +6,7 @@
 
 #include "platform/directx/backend.h"
 #include "platform/directx/music.h"
+#include "platform/directx/raster.h"
 #include "platform/directx/types.h"
 
 namespace vortamis {
@@ -39,6 +40,7 @@ class DirectDrawSurface7 {
     std::shared_ptr<SurfaceBackend> backend;
     std::int32_t fore_color = 0;
     std::int32_t fill_color = 0;
+    BoxRows box_rows{};  // kept from box to box, so the frame loop's boxes allocate nothing
   };
 
   State& Checked() const;

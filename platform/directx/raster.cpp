@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace vortamis {
 namespace {
@@ -108,23 +107,21 @@ RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std
 }
 
 RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-               std::int32_t y2, std::uint16_t outline, std::uint16_t fill) {
+               std::int32_t y2, std::uint16_t outline, std::uint16_t fill, BoxRows& rows) {
   const Box box = Normalise(x1, y1, x2, y2);
   const RECT visible = Clip(target, box);
   if (visible.IsEmpty()) return visible;
   const auto width = static_cast<std::size_t>(visible.Right - visible.Left);
-  // What an edge row and an inner row become. A frame loop erases with boxes that mostly
-  // cover what is already so: only the pixels that differ count as changed.
-  thread_local std::vector<std::uint16_t> edge_row_pixels;
-  thread_local std::vector<std::uint16_t> inner_row_pixels;
-  edge_row_pixels.assign(width, outline);
-  inner_row_pixels.assign(width, fill);
-  if (box.left == visible.Left) inner_row_pixels.front() = outline;
-  if (box.right == visible.Right) inner_row_pixels.back() = outline;
+  // A frame loop erases with boxes that mostly cover what is already so: only the pixels
+  // that differ count as changed.
+  rows.edge.assign(width, outline);
+  rows.inner.assign(width, fill);
+  if (box.left == visible.Left) rows.inner.front() = outline;
+  if (box.right == visible.Right) rows.inner.back() = outline;
   RECT changed{};
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
     const bool edge_row = y == box.top || y == box.bottom - 1;
-    const std::uint16_t* pixels = (edge_row ? edge_row_pixels : inner_row_pixels).data();
+    const std::uint16_t* pixels = (edge_row ? rows.edge : rows.inner).data();
     std::uint16_t* row = target.Row(y) + visible.Left;
     const RowSpan differed = DifferingSpan(row, pixels, static_cast<std::int32_t>(width));
     if (differed.left == differed.right) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/directx/pixels.h"
 
@@ -14,9 +15,16 @@ namespace vortamis {
 RECT RasterLine(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                 std::int32_t y2, std::uint16_t pixel);
 
+// The two rows a box is copied from: what its edge rows and its inner rows become. Whoever
+// draws boxes keeps one, so that once it has grown to the widest box, a box allocates nothing.
+struct BoxRows {
+  std::vector<std::uint16_t> edge;
+  std::vector<std::uint16_t> inner;
+};
+
 // Corners in any order; covers columns left..right-1 and rows top..bottom-1.
 RECT RasterBox(const PixelBuffer& target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-               std::int32_t y2, std::uint16_t outline, std::uint16_t fill);
+               std::int32_t y2, std::uint16_t outline, std::uint16_t fill, BoxRows& rows);
 
 // The ellipse inscribed in the same box: a pixel belongs to it when its centre lies
 // inside; the pixels on its rim take the outline colour.

@@ -88,9 +88,10 @@ TEST(RasterBox, CoversLeftToRightMinusOneWithOutlineAndFill) {
       {-2, -2, 3, 2, {"iio...", "ooo...", "......", "......", "......"}},  // clipped
       {4, 3, 9, 9, {"......", "......", "......", "....oo", "....oi"}},
   };
+  BoxRows rows;  // one for every case, as a surface keeps one for all its boxes
   for (const auto& c : cases) {
     Canvas canvas(6, 5);
-    RasterBox(canvas.Buffer(), c.x1, c.y1, c.x2, c.y2, kOut, kIn);
+    RasterBox(canvas.Buffer(), c.x1, c.y1, c.x2, c.y2, kOut, kIn, rows);
     EXPECT_EQ(canvas.Rows(), c.expected) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
   }
 }
@@ -98,17 +99,18 @@ TEST(RasterBox, CoversLeftToRightMinusOneWithOutlineAndFill) {
 // An erasing box mostly paints what is already there: it reports only the pixels it changed.
 TEST(RasterBox, ReportsTheBoxOfThePixelsThatChanged) {
   Canvas canvas(6, 5);
-  const RECT drawn = RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn);
+  BoxRows rows;
+  const RECT drawn = RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn, rows);
   EXPECT_EQ(drawn, (RECT{0, 0, 6, 5}));
-  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn), RECT{}) << "over itself";
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn, rows), RECT{}) << "over itself";
   RasterLine(canvas.Buffer(), 2, 1, 4, 1, kOut);
   canvas.Buffer().Row(3)[1] = kOut;
   const Rows marked = canvas.Rows();
-  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn), (RECT{1, 1, 4, 4}));
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 0, 0, 6, 5, kIn, kIn, rows), (RECT{1, 1, 4, 4}));
   EXPECT_EQ(canvas.Rows(), Rows(5, "iiiiii")) << "was " << marked[1] << " " << marked[3];
   // The outline of a box over its own fill: only the rim changes.
-  EXPECT_EQ(RasterBox(canvas.Buffer(), 1, 1, 5, 4, kOut, kIn), (RECT{1, 1, 5, 4}));
-  EXPECT_EQ(RasterBox(canvas.Buffer(), 2, 2, 4, 3, kIn, kIn), (RECT{}));
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 1, 1, 5, 4, kOut, kIn, rows), (RECT{1, 1, 5, 4}));
+  EXPECT_EQ(RasterBox(canvas.Buffer(), 2, 2, 4, 3, kIn, kIn, rows), (RECT{}));
 }
 
 TEST(RasterEllipse, FillsThePixelsWhoseCentresLieInsideWithARimOfOutline) {
@@ -185,7 +187,8 @@ TEST(RasterEllipse, AgreesWithThePixelCentreRuleForEveryBoxAroundTheCanvas) {
 
 TEST(RasterCopy, ClipsAgainstBothBuffers) {
   Canvas source(4, 4);
-  RasterBox(source.Buffer(), 0, 0, 4, 4, kOut, kIn);
+  BoxRows rows;
+  RasterBox(source.Buffer(), 0, 0, 4, 4, kOut, kIn, rows);
   const struct {
     int x, y;
     RECT from;
