@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "music/fluid_music.h"
+#include "music/music_lock.h"
+#include "music/silent_music.h"
 #include "x11/hack_host.h"
 #include "forms/form_windows.h"
 #include "platform/forms.h"

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "x11/hack_host.h"
+#include "music/music_lock.h"
+#include "music/silent_music.h"
 #include "platform/error.h"
 
 namespace vortamis {
