@@ -26,6 +26,8 @@
 #include "app/program.h"
 #include "config/settings_store.h"
 #include "forms/form_widget.h"
+#include "qt_file_chooser.h"
+#include "qt_os.h"
 #include "qt_runtime.h"
 #include "tests/config_dialog_pixels.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/qt_picture_box.h"
+#include "qt_os.h"
 #include "qt_runtime.h"
 #include "resources/still_picture.h"
 
