@@ -1,4 +1,4 @@
-#include "qt_runtime.h"
+#include "backends/qt/qt_runtime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,18 +9,18 @@
 #include <ctime>
 
 #include "app/switches.h"
-#include "data_folder.h"
+#include "backends/qt/data_folder.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/forms/qt_controls.h"
+#include "backends/qt/forms/qt_picture_box.h"
+#include "backends/qt/forms/qt_window.h"
+#include "backends/qt/music/fluid_music.h"
+#include "backends/qt/music/music_lock.h"
+#include "backends/qt/music/silent_music.h"
+#include "backends/qt/qt_os.h"
+#include "backends/qt/qt_settings.h"
+#include "backends/qt/x11/hack_host.h"
 #include "platform/directx/software/software_directx.h"
-#include "forms/qt_controls.h"
-#include "forms/qt_picture_box.h"
-#include "forms/form_windows.h"
-#include "forms/qt_window.h"
-#include "music/fluid_music.h"
-#include "music/music_lock.h"
-#include "music/silent_music.h"
-#include "qt_os.h"
-#include "qt_settings.h"
-#include "x11/hack_host.h"
 
 namespace vortamis {
 namespace {

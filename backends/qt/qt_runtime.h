@@ -7,7 +7,7 @@
 
 #include "platform/forms.h"
 // Complete for the runtime's users, who draw through Display().
-#include "display/qt_display.h"
+#include "backends/qt/display/qt_display.h"
 
 namespace vortamis {
 

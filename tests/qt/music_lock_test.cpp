@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "music/music_lock.h"
-#include "music/silent_music.h"
+#include "backends/qt/music/music_lock.h"
+#include "backends/qt/music/silent_music.h"
 #include "platform/error.h"
 
 namespace vortamis {

@@ -1,4 +1,4 @@
-#include "music/music_lock.h"
+#include "backends/qt/music/music_lock.h"
 
 #include <cstdlib>
 #include <fcntl.h>

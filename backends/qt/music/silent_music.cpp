@@ -1,4 +1,4 @@
-#include "music/silent_music.h"
+#include "backends/qt/music/silent_music.h"
 
 #include <cstdint>
 

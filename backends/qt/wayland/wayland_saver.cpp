@@ -1,9 +1,9 @@
-#include "wayland/wayland_saver.h"
+#include "backends/qt/wayland/wayland_saver.h"
 
 #include <QtGlobal>
 
-#include "forms/form_windows.h"
-#include "qt_os.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/qt_os.h"
 
 namespace vortamis {
 namespace {

@@ -4,10 +4,10 @@
 #include <QWindow>
 #include <memory>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/termination_signal.h"
+#include "backends/qt/x11/x11_embedding.h"
 #include "platform/handles.h"
-#include "termination_signal.h"
-#include "x11/x11_embedding.h"
 
 namespace vortamis {
 
