@@ -1,5 +1,5 @@
 # Client code for Wayland protocols, generated from their descriptions by wayland-scanner.
-find_package(PkgConfig REQUIRED)
+# pkg-config is found by the top folder for the Linux backend and its tests, which include this.
 pkg_get_variable(VORTAMIS_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 pkg_get_variable(VORTAMIS_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
 if(NOT VORTAMIS_WAYLAND_SCANNER OR NOT VORTAMIS_WAYLAND_PROTOCOLS)

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <span>
 
+#include "backends/midi/standard_midi_file.h"
 #include "platform/error.h"
-#include "standard_midi_file.h"
 
 // Any bytes: the check accepts them or raises PlatformError, and nothing else happens. What
 // it accepts has a track, and no more tracks than the header announces.

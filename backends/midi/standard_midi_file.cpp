@@ -1,4 +1,4 @@
-#include "standard_midi_file.h"
+#include "backends/midi/standard_midi_file.h"
 
 #include <cerrno>
 #include <filesystem>

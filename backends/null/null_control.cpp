@@ -1,6 +1,6 @@
-#include "null_control.h"
+#include "backends/null/null_control.h"
 
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 
 namespace vortamis {
 

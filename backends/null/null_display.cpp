@@ -1,4 +1,4 @@
-#include "null_display.h"
+#include "backends/null/null_display.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "null_music.h"
+#include "backends/null/null_music.h"
 
 #include <algorithm>
 

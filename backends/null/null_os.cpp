@@ -1,4 +1,4 @@
-#include "null_os.h"
+#include "backends/null/null_os.h"
 
 #include <algorithm>
 #include <cstring>

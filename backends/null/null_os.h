@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
+#include "backends/null/call_log.h"
 #include "platform/os.h"
 
 namespace vortamis {

@@ -1,4 +1,4 @@
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 
 #include "platform/error.h"
 

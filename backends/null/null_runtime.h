@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "null_control.h"
-#include "null_display.h"
-#include "null_music.h"
-#include "null_os.h"
-#include "null_settings.h"
+#include "backends/null/call_log.h"
+#include "backends/null/null_control.h"
+#include "backends/null/null_display.h"
+#include "backends/null/null_music.h"
+#include "backends/null/null_os.h"
+#include "backends/null/null_settings.h"
 #include "platform/directx/software/software_directx.h"
 #include "platform/forms.h"
 

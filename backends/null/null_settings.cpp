@@ -1,4 +1,4 @@
-#include "null_settings.h"
+#include "backends/null/null_settings.h"
 
 #include "platform/error.h"
 

@@ -1,4 +1,4 @@
-#include "add_to_xscreensaver.h"
+#include "backends/qt/add_to_xscreensaver.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "file_descriptor.h"
-#include "user_folder.h"
-#include "xscreensaver_list.h"
+#include "backends/qt/file_descriptor.h"
+#include "backends/qt/user_folder.h"
+#include "backends/qt/xscreensaver_list.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "info_switches.h"
+#include "backends/qt/info_switches.h"
 
 namespace vortamis {
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "add_to_xscreensaver.h"
 #include "app/program.h"
-#include "info_switches.h"
-#include "qt_runtime.h"
-#include "termination_signal.h"
-#include "wayland/wayland_saver.h"
-#include "wayland/wayland_start.h"
-#include "x11/display_check.h"
-#include "x11/hack_options.h"
-#include "x11/x11_embedding.h"
+#include "backends/qt/add_to_xscreensaver.h"
+#include "backends/qt/info_switches.h"
+#include "backends/qt/qt_runtime.h"
+#include "backends/qt/termination_signal.h"
+#include "backends/qt/wayland/wayland_saver.h"
+#include "backends/qt/wayland/wayland_start.h"
+#include "backends/qt/x11/display_check.h"
+#include "backends/qt/x11/hack_options.h"
+#include "backends/qt/x11/x11_embedding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qt_file_chooser.h"
+#include "backends/qt/qt_file_chooser.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qt_os.h"
+#include "backends/qt/qt_os.h"
 
 namespace vortamis {
 namespace {

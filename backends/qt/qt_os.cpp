@@ -1,10 +1,10 @@
-#include "qt_os.h"
+#include "backends/qt/qt_os.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "password/password_dialogs.h"
-#include "x11/x11_windows.h"
+#include "backends/qt/password/password_dialogs.h"
+#include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

@@ -4,14 +4,14 @@
 #include <functional>
 #include <set>
 
-#include "forms/form_widget.h"
-#include "forms/form_windows.h"
-#include "password/password_store.h"
-#include "password/wrong_password_delay.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/forms/window_procedures.h"
+#include "backends/qt/password/password_store.h"
+#include "backends/qt/password/wrong_password_delay.h"
+#include "backends/qt/qt_file_chooser.h"
+#include "backends/qt/user_folder.h"
 #include "platform/os.h"
-#include "qt_file_chooser.h"
-#include "user_folder.h"
-#include "forms/window_procedures.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "qt_runtime.h"
+#include "backends/qt/qt_runtime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,11 +9,18 @@
 #include <ctime>
 
 #include "app/switches.h"
-#include "data_folder.h"
+#include "backends/qt/data_folder.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/forms/qt_controls.h"
+#include "backends/qt/forms/qt_picture_box.h"
+#include "backends/qt/forms/qt_window.h"
+#include "backends/qt/music/fluid_music.h"
+#include "backends/qt/music/music_lock.h"
+#include "backends/qt/music/silent_music.h"
+#include "backends/qt/qt_os.h"
+#include "backends/qt/qt_settings.h"
+#include "backends/qt/x11/hack_host.h"
 #include "platform/directx/software/software_directx.h"
-#include "forms/qt_controls.h"
-#include "forms/qt_picture_box.h"
-#include "forms/qt_window.h"
 
 namespace vortamis {
 namespace {
@@ -32,19 +39,45 @@ QMessageBox::Icon IconOf(std::int32_t style) {
 
 }  // namespace
 
+struct QtRuntime::Parts {
+  Parts() : display(windows), os(windows) {}
+
+  FormWindows windows;
+  QtDisplay display;
+  QtOs os;
+  FluidMusic music;
+  SilentMusic silent_music;
+  MusicLock music_lock;
+  std::unique_ptr<HackHost> hack;
+  QtSettings settings{QtSettings::DefaultFolder()};
+};
+
 QtRuntime::QtRuntime(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), display_(windows_), os_(windows_) {
+    : arguments_(std::move(arguments)),
+      parts_(std::make_unique<Parts>()),
+      display_in_use_(&parts_->display) {
   // Hidden forms keep the program alive too, so the loaded-form count decides, not Qt.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 QtRuntime::~QtRuntime() = default;
 
+OsFunctions& QtRuntime::Os() { return parts_->os; }
+QtOs& QtRuntime::LinuxOs() { return parts_->os; }
+SettingsBackend* QtRuntime::Settings() { return &parts_->settings; }
+QtDisplay& QtRuntime::Display() { return parts_->display; }
+FormWindows& QtRuntime::Windows() { return parts_->windows; }
+const HackHost* QtRuntime::Hack() const { return parts_->hack.get(); }
+
+bool QtRuntime::ReleaseHackTermination() {
+  return parts_->hack && parts_->hack->ReleaseTermination();
+}
+
 void QtRuntime::EnterHackMode(WindowHandle target) {
-  hack_ = std::make_unique<HackHost>(target, windows_.Router());
-  os_.SetHackMode();
+  parts_->hack = std::make_unique<HackHost>(target, parts_->windows.Router());
+  parts_->os.SetHackMode();
   // One instance per monitor: the first to take the lock plays, the others are silent.
-  music_lock_.Take(MusicLock::DefaultPath());
+  parts_->music_lock.Take(MusicLock::DefaultPath());
 }
 
 std::string QtRuntime::CommandLine() const { return CommandLineOf(arguments_); }
@@ -86,35 +119,38 @@ void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::i
   QMessageBox box(IconOf(style), QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::Ok);
   box.exec();
-  windows_.Errors().RaiseHeld();
+  parts_->windows.Errors().RaiseHeld();
 }
 
 void QtRuntime::DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (hack_) hack_->Poll();
-  windows_.Errors().RaiseHeld();
+  if (parts_->hack) parts_->hack->Poll();
+  parts_->windows.Errors().RaiseHeld();
 }
 
 std::unique_ptr<NativeWindow> QtRuntime::CreateNativeWindow(const WindowSpec& layout,
                                                             WindowEvents& events) {
-  auto window = std::make_unique<QtWindow>(windows_, layout, events, Screen().twips_per_pixel_x);
-  if (hack_ && window->Widget()) hack_->Embed(*window->Widget());
+  auto window =
+      std::make_unique<QtWindow>(parts_->windows, layout, events, Screen().twips_per_pixel_x);
+  if (parts_->hack && window->Widget()) parts_->hack->Embed(*window->Widget());
   return window;
 }
 
 // The X display draws a pass at the refresh before the one that shows it, so the scene's
 // clocks read a refresh behind; the Wayland display shows a pass as it is drawn.
 std::chrono::steady_clock::time_point QtRuntime::SceneTime() {
-  return display_in_use_ == &display_ ? display_.SceneTime() : std::chrono::steady_clock::now();
+  return display_in_use_ == &parts_->display ? parts_->display.SceneTime()
+                                              : std::chrono::steady_clock::now();
 }
 
 std::chrono::nanoseconds QtRuntime::SceneDelay() const {
-  return display_in_use_ == &display_ ? display_.SceneDelay() : std::chrono::nanoseconds(0);
+  return display_in_use_ == &parts_->display ? parts_->display.SceneDelay()
+                                              : std::chrono::nanoseconds(0);
 }
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
-  MusicSystem* music = &music_;
-  if (hack_ && !music_lock_.Held()) music = &silent_music_;
+  MusicSystem* music = &parts_->music;
+  if (parts_->hack && !parts_->music_lock.Held()) music = &parts_->silent_music;
   const auto scene_tick_ms = [this] {
     const auto since_start = SceneTime().time_since_epoch();
     return static_cast<std::uint32_t>(
@@ -129,17 +165,17 @@ std::unique_ptr<NativeControl> QtRuntime::CreateNativeControl(NativeWindow& pare
   const ScreenMetrics screen = Screen();
   switch (layout.kind) {
     case ControlKind::kPictureBox:
-      return CreateQtPictureBox(windows_, os_.Procedures(), parent, layout,
+      return CreateQtPictureBox(parts_->windows, parts_->os.Procedures(), parent, layout,
                                 screen.twips_per_pixel_x, screen.twips_per_pixel_y);
     default:
-      return CreateQtControl(windows_, parent, layout, events, screen.twips_per_pixel_x,
+      return CreateQtControl(parts_->windows, parent, layout, events, screen.twips_per_pixel_x,
                              screen.twips_per_pixel_y);
   }
 }
 
 void QtRuntime::Exec() {
-  if (LoadedForms() > 0 && !windows_.Errors().Any()) QCoreApplication::exec();
-  windows_.Errors().RaiseHeld();
+  if (LoadedForms() > 0 && !parts_->windows.Errors().Any()) QCoreApplication::exec();
+  parts_->windows.Errors().RaiseHeld();
 }
 
 void QtRuntime::OnLastFormUnloaded() { QCoreApplication::exit(0); }

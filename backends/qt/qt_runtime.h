@@ -1,18 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "music/fluid_music.h"
-#include "x11/hack_host.h"
-#include "forms/form_windows.h"
 #include "platform/forms.h"
-#include "display/qt_display.h"
-#include "qt_os.h"
-#include "qt_settings.h"
+// Complete for the runtime's users, who draw through Display().
+#include "backends/qt/display/qt_display.h"
 
 namespace vortamis {
+
+class FormWindows;
+class HackHost;
+class QtOs;
 
 // The forms runtime on Qt widgets. Needs a QApplication that outlives it.
 class QtRuntime : public FormsRuntime {
@@ -29,25 +30,27 @@ class QtRuntime : public FormsRuntime {
   void DoEvents() override;
   std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowSpec& layout,
                                                    WindowEvents& events) override;
-  QtOs& Os() override { return os_; }
+  OsFunctions& Os() override;
   std::unique_ptr<DirectXBackend> CreateDirectX() override;
   std::unique_ptr<NativeControl> CreateNativeControl(NativeWindow& parent, const ControlSpec& layout,
                                                      ControlEvents& events) override;
-  SettingsBackend* Settings() override { return &settings_; }
+  SettingsBackend* Settings() override;
 
   // Runs the event loop while a form is loaded; raises what a handler raised in it.
   void Exec();
-  QtDisplay& Display() { return display_; }
+  QtDisplay& Display();
+  // The OS functions with what only Linux has: the cursor's state, the compositor's hold.
+  QtOs& LinuxOs();
   // Another display takes the place of the Qt windows' for the DirectX objects made after.
   void UseDisplay(SoftwareDisplay& display) { display_in_use_ = &display; }
   // XScreenSaver's hack mode: the forms' window goes into `target`, and only the instance
   // that holds the user's music lock plays music. Before any form is loaded.
   void EnterHackMode(WindowHandle target);
-  const HackHost* Hack() const { return hack_.get(); }
+  const HackHost* Hack() const;
   // Hack mode stops catching SIGTERM, which from then on ends the process at once; true
   // when SIGTERM ended the run.
-  bool ReleaseHackTermination() { return hack_ && hack_->ReleaseTermination(); }
-  FormWindows& Windows() { return windows_; }
+  bool ReleaseHackTermination();
+  FormWindows& Windows();
 
  protected:
   void OnLastFormUnloaded() override;
@@ -57,16 +60,12 @@ class QtRuntime : public FormsRuntime {
   std::chrono::steady_clock::time_point SceneTime();
   std::chrono::nanoseconds SceneDelay() const;
 
+  // The windows, display, OS functions, music and settings, in the order they are made.
+  struct Parts;
+
   std::vector<std::string> arguments_;
-  FormWindows windows_;
-  QtDisplay display_;
-  SoftwareDisplay* display_in_use_ = &display_;
-  QtOs os_;
-  FluidMusic music_;
-  SilentMusic silent_music_;
-  MusicLock music_lock_;
-  std::unique_ptr<HackHost> hack_;
-  QtSettings settings_{QtSettings::DefaultFolder()};
+  std::unique_ptr<Parts> parts_;
+  SoftwareDisplay* display_in_use_;
 };
 
 }  // namespace vortamis

@@ -1,4 +1,4 @@
-#include "qt_settings.h"
+#include "backends/qt/qt_settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "backends/qt/user_folder.h"
 #include "platform/error.h"
-#include "user_folder.h"
 
 namespace vortamis {
 namespace {

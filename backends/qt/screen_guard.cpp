@@ -1,4 +1,4 @@
-#include "screen_guard.h"
+#include "backends/qt/screen_guard.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "x11/x11_holding.h"
-#include "x11/x11_windows.h"
+#include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

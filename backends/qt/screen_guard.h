@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
-#include "x11/x11_event_router.h"
 
 class QPainter;
 class QScreen;

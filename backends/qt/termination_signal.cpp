@@ -1,4 +1,4 @@
-#include "termination_signal.h"
+#include "backends/qt/termination_signal.h"
 
 #include <QSocketNotifier>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "user_folder.h"
+#include "backends/qt/user_folder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

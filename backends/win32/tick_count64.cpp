@@ -3,8 +3,8 @@
 // slot here keeps the import out of the program: the call goes to kernel32's own function
 // where there is one, else to a count of its own. Linked into the program itself, not into a
 // library, so that this slot is there before the thread library asks for one.
-#include "counter_time.h"
-#include "entry_point.h"
+#include "backends/win32/counter_time.h"
+#include "backends/win32/entry_point.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // GetOpenFileNameA and ShellExecuteA through the wide entry points: the record's UTF-8
 // texts in, the chosen path back out.
-#include "win32_os.h"
+#include "backends/win32/win32_os.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "display/text.h"
+#include "backends/win32/display/text.h"
 
 namespace vortamis {
 namespace {

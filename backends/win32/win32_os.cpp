@@ -1,11 +1,11 @@
-#include "win32_os.h"
+#include "backends/win32/win32_os.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "display/text.h"
-#include "entry_point.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/entry_point.h"
 
 namespace vortamis {
 namespace {

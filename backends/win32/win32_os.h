@@ -1,7 +1,7 @@
 #pragma once
 
-#include "win32_api.h"
-#include "forms/win32_window_procedures.h"
+#include "backends/win32/forms/win32_window_procedures.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 

@@ -1,7 +1,7 @@
 // The window functions of Win32Os: subclassing through our procedure table, and the real
 // SetParent and GetClientRect.
-#include "win32_os.h"
-#include "forms/win32_picture_box.h"
+#include "backends/win32/forms/win32_picture_box.h"
+#include "backends/win32/win32_os.h"
 
 namespace vortamis {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "display/text.h"
-#include "win32_os.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/win32_os.h"
 
 namespace vortamis {
 namespace {

@@ -1,14 +1,14 @@
-#include "win32_runtime.h"
+#include "backends/win32/win32_runtime.h"
 
 #include <utility>
 #include <vector>
 
-#include "command_line.h"
-#include "display/ddraw_backend.h"
-#include "display/text.h"
-#include "forms/win32_controls.h"
-#include "forms/win32_picture_box.h"
-#include "forms/win32_window.h"
+#include "backends/win32/command_line.h"
+#include "backends/win32/display/ddraw_backend.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/forms/win32_controls.h"
+#include "backends/win32/forms/win32_picture_box.h"
+#include "backends/win32/forms/win32_window.h"
 
 namespace vortamis {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "music/dmusic_backend.h"
+#include "backends/win32/music/dmusic_backend.h"
+#include "backends/win32/win32_api.h"
+#include "backends/win32/win32_os.h"
+#include "backends/win32/win32_settings.h"
 #include "platform/held_error.h"
-#include "win32_api.h"
-#include "win32_os.h"
-#include "win32_settings.h"
 
 namespace vortamis {
 

@@ -1,8 +1,8 @@
-#include "win32_settings.h"
+#include "backends/win32/win32_settings.h"
 
 #include <vector>
 
-#include "display/text.h"
+#include "backends/win32/display/text.h"
 
 namespace vortamis {
 namespace {

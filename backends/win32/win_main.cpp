@@ -1,6 +1,6 @@
 // The entry of vortamis.scr: the same start as the Linux program, on the Win32 runtime.
 #include "app/program.h"
-#include "win32_runtime.h"
+#include "backends/win32/win32_runtime.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*arguments*/,
                    int /*show*/) {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "app/program.h"
+#include "backends/null/null_runtime.h"
 #include "config/settings_store.h"
-#include "null_runtime.h"
 #include "platform/error.h"
 
 namespace vortamis {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 #include "platform/error.h"
 
 namespace vortamis {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "null_display.h"
+#include "backends/null/null_display.h"
 #include "platform/rgb_picture.h"
 
 namespace vortamis::testing {

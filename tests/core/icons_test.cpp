@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 #include "resources/ico_file.h"
 #include "resources/icons.h"
 #include "resources/xpm_file.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "null_display.h"
+#include "backends/null/null_display.h"
 #include "platform/directx/directx7.h"
 
 namespace vortamis {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 #include "platform/error.h"
 
 namespace vortamis {

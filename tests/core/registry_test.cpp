@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 #include "system/module1.h"
 
 namespace vortamis {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 
 namespace vortamis::testing {
 

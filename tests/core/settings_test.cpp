@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "null_settings.h"
+#include "backends/null/null_settings.h"
 #include "platform/error.h"
 
 namespace vortamis {

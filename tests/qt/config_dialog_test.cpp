@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "app/program.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/qt_file_chooser.h"
+#include "backends/qt/qt_os.h"
+#include "backends/qt/qt_runtime.h"
 #include "config/settings_store.h"
-#include "forms/form_widget.h"
-#include "qt_runtime.h"
 #include "tests/config_dialog_pixels.h"
 
 namespace vortamis {

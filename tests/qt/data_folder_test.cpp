@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data_folder.h"
+#include "backends/qt/data_folder.h"
 #include "tiny_midi.h"
 
 namespace vortamis {

@@ -1,4 +1,4 @@
-#include "x11/display_check.h"
+#include "backends/qt/x11/display_check.h"
 
 #include <gtest/gtest.h>
 

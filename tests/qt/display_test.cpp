@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "forms/form_widget.h"
-#include "display/pixel_image.h"
+#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/qt_runtime.h"
 #include "platform/error.h"
-#include "qt_runtime.h"
 
 namespace vortamis {
 namespace {

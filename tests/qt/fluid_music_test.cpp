@@ -8,7 +8,7 @@
 
 #include <dlfcn.h>
 
-#include "music/fluid_music.h"
+#include "backends/qt/music/fluid_music.h"
 #include "platform/error.h"
 #include "tiny_midi.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/qt_runtime.h"
 #include "platform/error.h"
-#include "qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -1,4 +1,4 @@
-#include "x11/hack_options.h"
+#include "backends/qt/x11/hack_options.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "x11/hack_host.h"
+#include "backends/qt/music/music_lock.h"
+#include "backends/qt/music/silent_music.h"
 #include "platform/error.h"
 
 namespace vortamis {

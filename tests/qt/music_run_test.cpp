@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "backends/null/null_runtime.h"
+#include "backends/qt/music/fluid_music.h"
 #include "config/settings_store.h"
-#include "music/fluid_music.h"
-#include "null_runtime.h"
 #include "platform/directx/software/software_directx.h"
 #include "tiny_midi.h"
 

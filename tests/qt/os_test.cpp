@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "qt_runtime.h"
+#include "backends/qt/qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -24,10 +24,10 @@
 #include <sodium.h>
 
 #include "app/program.h"
-#include "forms/form_widget.h"
-#include "password/password_dialogs.h"
-#include "password/password_store.h"
-#include "qt_runtime.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/password/password_dialogs.h"
+#include "backends/qt/password/password_store.h"
+#include "backends/qt/qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -1,10 +1,10 @@
-#include "display/picture_fit.h"
+#include "backends/qt/display/picture_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "display/picture_scaler.h"
+#include "backends/qt/display/picture_scaler.h"
 
 namespace vortamis {
 namespace {

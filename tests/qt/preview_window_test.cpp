@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/qt_picture_box.h"
-#include "qt_runtime.h"
+#include "backends/qt/forms/qt_picture_box.h"
+#include "backends/qt/qt_os.h"
+#include "backends/qt/qt_runtime.h"
 #include "resources/still_picture.h"
 
 namespace vortamis {

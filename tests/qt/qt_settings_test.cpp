@@ -9,10 +9,10 @@
 
 #include <functional>
 
+#include "backends/qt/qt_settings.h"
+#include "backends/qt/user_folder.h"
 #include "config/settings_store.h"
 #include "platform/error.h"
-#include "qt_settings.h"
-#include "user_folder.h"
 
 namespace vortamis {
 namespace {

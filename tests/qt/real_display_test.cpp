@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/qt_runtime.h"
 #include "platform/directx/directx7.h"
-#include "forms/form_widget.h"
-#include "qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "app/program.h"
+#include "backends/qt/qt_runtime.h"
 #include "config/settings_store.h"
-#include "qt_runtime.h"
 
 namespace vortamis {
 namespace {

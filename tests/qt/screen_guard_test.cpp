@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 
-#include "screen_guard.h"
-#include "x11/x11_event_router.h"
+#include "backends/qt/screen_guard.h"
+#include "backends/qt/x11/x11_event_router.h"
 
 namespace vortamis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/qt_text.h"
+#include "backends/qt/display/qt_text.h"
 
 namespace vortamis {
 namespace {

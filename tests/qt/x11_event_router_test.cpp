@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "x11/x11_event_router.h"
+#include "backends/qt/x11/x11_event_router.h"
 
 namespace vortamis {
 namespace {

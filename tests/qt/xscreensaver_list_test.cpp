@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "add_to_xscreensaver.h"
-#include "xscreensaver_list.h"
+#include "backends/qt/add_to_xscreensaver.h"
+#include "backends/qt/xscreensaver_list.h"
 
 namespace vortamis {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "wayland/instance_lock.h"
-#include "wayland/run_choice.h"
+#include "backends/qt/wayland/instance_lock.h"
+#include "backends/qt/wayland/run_choice.h"
 
 namespace vortamis {
 namespace {

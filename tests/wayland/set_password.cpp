@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "password/password_store.h"
+#include "backends/qt/password/password_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

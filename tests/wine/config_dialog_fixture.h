@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "backends/win32/win32_runtime.h"
 #include "config/config_form.h"
 #include "resources/icons.h"
 #include "resources/still_picture.h"
-#include "win32_runtime.h"
 
 namespace vortamis {
 

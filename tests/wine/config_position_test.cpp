@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/text.h"
-#include "win32_api.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 namespace {

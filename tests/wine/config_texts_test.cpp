@@ -2,8 +2,8 @@
 // with, descenders included: measured under Wine with the build's credits.
 #include <algorithm>
 
+#include "backends/win32/display/text.h"
 #include "config_dialog_fixture.h"
-#include "display/text.h"
 
 namespace vortamis {
 namespace {

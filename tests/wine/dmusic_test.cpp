@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "music/dmusic_backend.h"
-#include "tiny_midi.h"
+#include "backends/win32/music/dmusic_backend.h"
+#include "tests/qt/tiny_midi.h"
 
 namespace vortamis {
 namespace {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <thread>
 
+#include "backends/win32/display/text.h"
 #include "config/settings_store.h"
 #include "config_dialog_fixture.h"
-#include "display/text.h"
 // After the platform headers they build on: the extended combo box, the chooser's control
 // numbers.
 #include <commctrl.h>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "display/monitor_covers.h"
+#include "backends/win32/display/monitor_covers.h"
 
 namespace vortamis {
 namespace {

@@ -10,10 +10,10 @@ constexpr vortamis::RegKeyHandle kCurrentUser = vortamis::HKEY_CURRENT_USER;
 constexpr char kTestKey[] = "Software\\Vortamis Screen Saver Tests";
 }  // namespace
 
-#include "command_line.h"
-#include "counter_time.h"
-#include "display/text.h"
-#include "win32_os.h"
+#include "backends/win32/command_line.h"
+#include "backends/win32/counter_time.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/win32_os.h"
 
 namespace vortamis {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/monitor_covers.h"
+#include "backends/qt/display/monitor_covers.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "x11/x11_windows.h"
+#include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
 
 class QScreen;
 

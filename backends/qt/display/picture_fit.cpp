@@ -1,4 +1,4 @@
-#include "display/picture_fit.h"
+#include "backends/qt/display/picture_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "display/picture_scaler.h"
+#include "backends/qt/display/picture_scaler.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "display/pixel_image.h"
+#include "backends/qt/display/pixel_image.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "display/pixel_image.h"
+#include "backends/qt/display/pixel_image.h"
 
 namespace vortamis {
 namespace {

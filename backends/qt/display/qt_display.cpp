@@ -1,4 +1,4 @@
-#include "display/qt_display.h"
+#include "backends/qt/display/qt_display.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "display/picture_fit.h"
-#include "display/pixel_image.h"
+#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/x11/x11_windows.h"
 #include "platform/error.h"
-#include "x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

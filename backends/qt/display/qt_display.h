@@ -5,14 +5,14 @@
 #include <chrono>
 #include <memory>
 
-#include "forms/form_widget.h"
-#include "forms/form_windows.h"
-#include "display/monitor_covers.h"
-#include "display/pixel_image.h"
+#include "backends/qt/display/monitor_covers.h"
+#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/display/qt_text.h"
+#include "backends/qt/display/wake_timer.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/x11/x11_picture_window.h"
 #include "platform/directx/software/display.h"
-#include "display/qt_text.h"
-#include "display/wake_timer.h"
-#include "x11/x11_picture_window.h"
 
 namespace vortamis {
 

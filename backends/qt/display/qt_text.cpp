@@ -1,4 +1,4 @@
-#include "display/qt_text.h"
+#include "backends/qt/display/qt_text.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "display/refresh_pace.h"
+#include "backends/qt/display/refresh_pace.h"
 
 #include <thread>
 

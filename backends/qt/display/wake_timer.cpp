@@ -1,4 +1,4 @@
-#include "display/wake_timer.h"
+#include "backends/qt/display/wake_timer.h"
 
 namespace vortamis {
 

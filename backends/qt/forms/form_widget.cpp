@@ -1,4 +1,4 @@
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/input_state.h"
-#include "display/picture_fit.h"
-#include "forms/qt_controls.h"
+#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/forms/input_state.h"
+#include "backends/qt/forms/qt_controls.h"
+#include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_windows.h"
 #include "platform/twips.h"
-#include "x11/x11_holding.h"
-#include "x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

@@ -11,11 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "display/picture_scaler.h"
-#include "forms/form_windows.h"
+#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/screen_guard.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
-#include "screen_guard.h"
 
 class QKeyEvent;
 class QScreen;

@@ -1,8 +1,8 @@
-#include "forms/form_windows.h"
+#include "backends/qt/forms/form_windows.h"
 
 #include <QString>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
 
 namespace vortamis {
 

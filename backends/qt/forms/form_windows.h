@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
+#include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
 #include "platform/held_error.h"
-#include "x11/x11_event_router.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "forms/qt_controls.h"
+#include "backends/qt/forms/qt_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +19,11 @@
 #include <map>
 #include <vector>
 
-#include "forms/form_widget.h"
-#include "forms/input_state.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/input_state.h"
+#include "backends/qt/forms/qt_window.h"
 #include "platform/error.h"
 #include "platform/twips.h"
-#include "forms/qt_window.h"
 
 namespace vortamis {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "backends/qt/forms/form_windows.h"
 #include "platform/controls.h"
-#include "forms/form_windows.h"
 #include "platform/forms.h"
 #include "platform/rgb_picture.h"
 

@@ -1,4 +1,4 @@
-#include "forms/qt_picture_box.h"
+#include "backends/qt/forms/qt_picture_box.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QRasterWindow>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/qt_window.h"
+#include "backends/qt/termination_signal.h"
 #include "platform/error.h"
 #include "platform/twips.h"
-#include "forms/qt_window.h"
-#include "termination_signal.h"
 
 namespace vortamis {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "forms/form_windows.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/forms/window_procedures.h"
+#include "backends/qt/x11/x11_embedding.h"
 #include "platform/forms.h"
-#include "forms/window_procedures.h"
-#include "x11/x11_embedding.h"
 
 class QPainter;
 

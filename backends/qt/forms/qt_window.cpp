@@ -1,4 +1,4 @@
-#include "forms/qt_window.h"
+#include "backends/qt/forms/qt_window.h"
 
 #include "platform/twips.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "forms/form_widget.h"
+#include "backends/qt/forms/form_widget.h"
 #include "platform/forms.h"
 
 namespace vortamis {

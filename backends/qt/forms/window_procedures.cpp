@@ -1,4 +1,4 @@
-#include "forms/window_procedures.h"
+#include "backends/qt/forms/window_procedures.h"
 
 #include <utility>
 

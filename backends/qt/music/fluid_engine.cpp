@@ -1,4 +1,4 @@
-#include "music/fluid_engine.h"
+#include "backends/qt/music/fluid_engine.h"
 
 #include <malloc.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "music/fluid_library.h"
+#include "backends/qt/music/fluid_library.h"
 #include "platform/error.h"
 
 namespace vortamis {

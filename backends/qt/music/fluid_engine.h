@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "music/fluid_music.h"
+#include "backends/qt/music/fluid_music.h"
 
 // What the music objects of fluid_music.h play on: the synthesizer, its audio output, and
 // the watch that stops the output once a tune is over.

@@ -1,4 +1,4 @@
-#include "music/fluid_library.h"
+#include "backends/qt/music/fluid_library.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>

@@ -1,14 +1,14 @@
-#include "music/fluid_music.h"
+#include "backends/qt/music/fluid_music.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "music/fluid_engine.h"
-#include "music/fluid_library.h"
+#include "backends/midi/standard_midi_file.h"
+#include "backends/qt/music/fluid_engine.h"
+#include "backends/qt/music/fluid_library.h"
 #include "platform/error.h"
-#include "standard_midi_file.h"
 
 namespace vortamis {
 namespace {

@@ -1,4 +1,4 @@
-#include "password/password_dialogs.h"
+#include "backends/qt/password/password_dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>

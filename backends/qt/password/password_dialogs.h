@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <string_view>
 
-#include "password/password_store.h"
-#include "password/wrong_password_delay.h"
+#include "backends/qt/password/password_store.h"
+#include "backends/qt/password/wrong_password_delay.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "password/password_store.h"
+#include "backends/qt/password/password_store.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -11,10 +11,10 @@
 #include <charconv>
 #include <cstring>
 
-#include "file_descriptor.h"
+#include "backends/qt/file_descriptor.h"
+#include "backends/qt/user_folder.h"
 #include "platform/error.h"
 #include "platform/os.h"
-#include "user_folder.h"
 
 namespace vortamis {
 namespace {

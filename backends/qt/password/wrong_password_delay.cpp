@@ -1,4 +1,4 @@
-#include "password/wrong_password_delay.h"
+#include "backends/qt/password/wrong_password_delay.h"
 
 #include <algorithm>
 

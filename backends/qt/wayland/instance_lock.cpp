@@ -1,4 +1,4 @@
-#include "wayland/instance_lock.h"
+#include "backends/qt/wayland/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "wayland/run_choice.h"
+#include "backends/qt/wayland/run_choice.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "wayland/seat_input.h"
+#include "backends/qt/wayland/seat_input.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

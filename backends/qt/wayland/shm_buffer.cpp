@@ -1,4 +1,4 @@
-#include "wayland/shm_buffer.h"
+#include "backends/qt/wayland/shm_buffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "wayland/wayland_connection.h"
+#include "backends/qt/wayland/wayland_connection.h"
 
 #include <wayland-client.h>
 

@@ -1,4 +1,4 @@
-#include "wayland/wayland_display.h"
+#include "backends/qt/wayland/wayland_display.h"
 
 #include <wayland-client.h>
 
@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "display/picture_fit.h"
-#include "platform/error.h"
+#include "backends/qt/display/picture_fit.h"
 #include "ext-session-lock-v1-client-protocol.h"
+#include "platform/error.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#include "xdg-shell-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace vortamis {
 namespace {

@@ -13,17 +13,17 @@
 #include <optional>
 #include <vector>
 
-#include "display/picture_scaler.h"
-#include "display/pixel_image.h"
-#include "display/qt_text.h"
-#include "display/wake_timer.h"
-#include "display/refresh_pace.h"
-#include "forms/form_widget.h"
-#include "forms/form_windows.h"
+#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/display/qt_text.h"
+#include "backends/qt/display/refresh_pace.h"
+#include "backends/qt/display/wake_timer.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/wayland/seat_input.h"
+#include "backends/qt/wayland/shm_buffer.h"
+#include "backends/qt/wayland/wayland_connection.h"
 #include "platform/directx/software/display.h"
-#include "wayland/seat_input.h"
-#include "wayland/shm_buffer.h"
-#include "wayland/wayland_connection.h"
 
 struct wl_callback;
 struct wl_cursor_theme;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "backends/qt/wayland/wayland_display.h"
 #include "platform/error.h"
-#include "wayland/wayland_display.h"
 
 namespace vortamis {
 namespace {

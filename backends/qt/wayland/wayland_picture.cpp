@@ -5,8 +5,8 @@
 #include <QChildEvent>
 #include <algorithm>
 
-#include "display/picture_fit.h"
-#include "wayland/wayland_display.h"
+#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {
 namespace {

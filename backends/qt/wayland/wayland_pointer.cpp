@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "display/picture_fit.h"
-#include "wayland/wayland_display.h"
+#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {
 namespace {

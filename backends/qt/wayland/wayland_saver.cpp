@@ -1,6 +1,9 @@
-#include "wayland/wayland_saver.h"
+#include "backends/qt/wayland/wayland_saver.h"
 
 #include <QtGlobal>
+
+#include "backends/qt/forms/form_windows.h"
+#include "backends/qt/qt_os.h"
 
 namespace vortamis {
 namespace {
@@ -23,10 +26,10 @@ void WaylandSaver::KeepQtOffScreen() {
 
 WaylandSaver::WaylandSaver(WaylandStart& start, QtRuntime& runtime)
     : display_(*start.connection, HoldOf(start.kind),
-               runtime.Windows(), [&runtime] { return runtime.Os().CursorHidden(); }) {
+               runtime.Windows(), [&runtime] { return runtime.LinuxOs().CursorHidden(); }) {
   runtime.UseDisplay(display_);
-  runtime.Os().SetInputHeldByCompositor();
-  runtime.Os().SetPasswordAcceptedListener([this] { display_.AllowUnlock(); });
+  runtime.LinuxOs().SetInputHeldByCompositor();
+  runtime.LinuxOs().SetPasswordAcceptedListener([this] { display_.AllowUnlock(); });
 }
 
 }  // namespace vortamis

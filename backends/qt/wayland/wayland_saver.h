@@ -1,8 +1,8 @@
 #pragma once
 
-#include "qt_runtime.h"
-#include "wayland/wayland_display.h"
-#include "wayland/wayland_start.h"
+#include "backends/qt/qt_runtime.h"
+#include "backends/qt/wayland/wayland_display.h"
+#include "backends/qt/wayland/wayland_start.h"
 
 namespace vortamis {
 

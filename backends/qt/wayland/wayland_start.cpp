@@ -1,9 +1,9 @@
-#include "wayland/wayland_start.h"
+#include "backends/qt/wayland/wayland_start.h"
 
 #include "app/switches.h"
-#include "password/password_store.h"
-#include "user_folder.h"
-#include "x11/display_check.h"
+#include "backends/qt/password/password_store.h"
+#include "backends/qt/user_folder.h"
+#include "backends/qt/x11/display_check.h"
 
 namespace vortamis {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "wayland/instance_lock.h"
-#include "wayland/run_choice.h"
-#include "wayland/wayland_connection.h"
+#include "backends/qt/wayland/instance_lock.h"
+#include "backends/qt/wayland/run_choice.h"
+#include "backends/qt/wayland/wayland_connection.h"
 
 namespace vortamis {
 

@@ -1,53 +1,6 @@
-#include "x11/hack_host.h"
-
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include "platform/error.h"
+#include "backends/qt/x11/hack_host.h"
 
 namespace vortamis {
-namespace {
-
-// DSERR_NODRIVER, as FluidMusic raises when no audio output opens.
-constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
-
-}  // namespace
-
-bool MusicLock::Take(const std::string& path) {
-  if (fd_ >= 0) return true;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  fd_ = fd;
-  return true;
-}
-
-MusicLock::~MusicLock() {
-  if (fd_ >= 0) close(fd_);  // the lock goes with its last descriptor
-}
-
-std::string MusicLock::DefaultPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtime && *runtime ? runtime : "/tmp";
-  return folder + "/vortamis-music-" + std::to_string(getuid()) + ".lock";
-}
-
-std::unique_ptr<DirectSoundBackend> SilentMusic::DirectSoundCreate(const std::string&) {
-  throw PlatformError(kNoDriver, "Another instance plays the music");
-}
-
-std::unique_ptr<DirectMusicLoaderBackend> SilentMusic::DirectMusicLoaderCreate() {
-  throw PlatformError(kNoDriver, "Another instance plays the music");
-}
-
-std::unique_ptr<DirectMusicPerformanceBackend> SilentMusic::DirectMusicPerformanceCreate() {
-  throw PlatformError(kNoDriver, "Another instance plays the music");
-}
 
 HackHost::HackHost(WindowHandle target, X11EventRouter& router)
     : target_(target),

@@ -3,38 +3,13 @@
 #include <QPointer>
 #include <QWindow>
 #include <memory>
-#include <string>
 
-#include "forms/form_widget.h"
-#include "platform/directx/backend.h"
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/termination_signal.h"
+#include "backends/qt/x11/x11_embedding.h"
 #include "platform/handles.h"
-#include "termination_signal.h"
-#include "x11/x11_embedding.h"
 
 namespace vortamis {
-
-// A lock held by one process of the user at a time, without waiting.
-class MusicLock {
- public:
-  // Takes the lock on `path`; false when another holder has it or the file will not open.
-  bool Take(const std::string& path);
-  ~MusicLock();
-  bool Held() const { return fd_ >= 0; }
-
-  // The user's own lock file, in $XDG_RUNTIME_DIR, else in /tmp.
-  static std::string DefaultPath();
-
- private:
-  int fd_ = -1;
-};
-
-// The music system of an instance that may not play: it has no sound device.
-class SilentMusic : public MusicSystem {
- public:
-  std::unique_ptr<DirectSoundBackend> DirectSoundCreate(const std::string& guid) override;
-  std::unique_ptr<DirectMusicLoaderBackend> DirectMusicLoaderCreate() override;
-  std::unique_ptr<DirectMusicPerformanceBackend> DirectMusicPerformanceCreate() override;
-};
 
 // XScreenSaver's window that the saver draws into: the form's window lives inside it,
 // follows its size, and the run ends on SIGTERM or when the window goes.

@@ -1,9 +1,9 @@
-#include "x11/x11_embedding.h"
+#include "backends/qt/x11/x11_embedding.h"
 
 #include <cstdlib>
 
-#include "x11/x11_connection.h"
-#include "x11/x11_holding.h"
+#include "backends/qt/x11/x11_connection.h"
+#include "backends/qt/x11/x11_holding.h"
 
 namespace vortamis {
 

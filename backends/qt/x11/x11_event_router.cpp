@@ -1,4 +1,4 @@
-#include "x11/x11_event_router.h"
+#include "backends/qt/x11/x11_event_router.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "x11/x11_holding.h"
+#include "backends/qt/x11/x11_holding.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
-#include "x11/x11_connection.h"
-#include "x11/x11_windows.h"
+#include "backends/qt/x11/x11_connection.h"
+#include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {

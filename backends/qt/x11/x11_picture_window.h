@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/picture_scaler.h"
-#include "display/x11_image_put.h"
+#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/display/x11_image_put.h"
+#include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
-#include "x11/x11_event_router.h"
 
 namespace vortamis {
 

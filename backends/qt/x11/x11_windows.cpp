@@ -1,12 +1,12 @@
-#include "x11/x11_windows.h"
+#include "backends/qt/x11/x11_windows.h"
 
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "x11/x11_connection.h"
-#include "x11/x11_embedding.h"
+#include "backends/qt/x11/x11_connection.h"
+#include "backends/qt/x11/x11_embedding.h"
 
 namespace vortamis {
 namespace {

@@ -1,12 +1,12 @@
-#include "display/ddraw_backend.h"
+#include "backends/win32/display/ddraw_backend.h"
 
 #include <utility>
 
-#include "com_ref.h"
-#include "display/ddraw_surface.h"
-#include "display/monitor_covers.h"
-#include "entry_point.h"
-#include "win32_os.h"
+#include "backends/win32/com_ref.h"
+#include "backends/win32/display/ddraw_surface.h"
+#include "backends/win32/display/monitor_covers.h"
+#include "backends/win32/entry_point.h"
+#include "backends/win32/win32_os.h"
 
 namespace vortamis {
 namespace {

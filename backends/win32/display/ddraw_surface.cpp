@@ -1,8 +1,8 @@
-#include "display/ddraw_surface.h"
+#include "backends/win32/display/ddraw_surface.h"
 
 #include <utility>
 
-#include "display/text.h"
+#include "backends/win32/display/text.h"
 
 namespace vortamis {
 

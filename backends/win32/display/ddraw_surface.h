@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "com_ref.h"
-#include "display/flip_pacer.h"
-#include "win32_api.h"
+#include "backends/win32/com_ref.h"
+#include "backends/win32/display/flip_pacer.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 

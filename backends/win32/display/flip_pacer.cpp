@@ -1,6 +1,6 @@
-#include "display/flip_pacer.h"
+#include "backends/win32/display/flip_pacer.h"
 
-#include "entry_point.h"
+#include "backends/win32/entry_point.h"
 
 namespace vortamis {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/monitor_covers.h"
+#include "backends/win32/display/monitor_covers.h"
 
 #include <windowsx.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "win32_api.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "display/text.h"
+#include "backends/win32/display/text.h"
 
 namespace vortamis {
 namespace {

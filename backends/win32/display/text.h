@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32_api.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "forms/win32_controls.h"
+#include "backends/win32/forms/win32_controls.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -8,9 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "display/text.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/win32_os.h"
 #include "platform/twips.h"
-#include "win32_os.h"
 
 namespace vortamis {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "backends/win32/win32_api.h"
 #include "platform/held_error.h"
-#include "win32_api.h"
 
 namespace vortamis {
 

@@ -1,7 +1,7 @@
-#include "forms/win32_picture_box.h"
+#include "backends/win32/forms/win32_picture_box.h"
 
+#include "backends/win32/win32_os.h"
 #include "platform/twips.h"
-#include "win32_os.h"
 
 namespace vortamis {
 namespace {

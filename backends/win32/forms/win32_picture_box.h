@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "win32_api.h"
+#include "backends/win32/win32_api.h"
 
 namespace vortamis {
 

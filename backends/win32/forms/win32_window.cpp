@@ -1,11 +1,11 @@
-#include "forms/win32_window.h"
+#include "backends/win32/forms/win32_window.h"
 
 #include <windowsx.h>
 
-#include "display/text.h"
-#include "forms/win32_controls.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/forms/win32_controls.h"
+#include "backends/win32/win32_os.h"
 #include "platform/twips.h"
-#include "win32_os.h"
 
 namespace vortamis {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backends/win32/win32_api.h"
 #include "platform/held_error.h"
-#include "win32_api.h"
 
 namespace vortamis {
 

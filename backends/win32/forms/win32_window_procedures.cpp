@@ -1,8 +1,8 @@
-#include "forms/win32_window_procedures.h"
+#include "backends/win32/forms/win32_window_procedures.h"
 
 #include <utility>
 
-#include "win32_os.h"
+#include "backends/win32/win32_os.h"
 
 namespace vortamis {
 namespace {

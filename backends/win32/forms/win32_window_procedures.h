@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "backends/win32/win32_api.h"
 #include "platform/held_error.h"
-#include "win32_api.h"
 
 namespace vortamis {
 

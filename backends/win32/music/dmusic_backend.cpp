@@ -1,4 +1,4 @@
-#include "music/dmusic_backend.h"
+#include "backends/win32/music/dmusic_backend.h"
 
 #include <dmusici.h>
 #include <dsound.h>
@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "com_ref.h"
-#include "standard_midi_file.h"
-#include "display/text.h"
-#include "entry_point.h"
+#include "backends/midi/standard_midi_file.h"
+#include "backends/win32/com_ref.h"
+#include "backends/win32/display/text.h"
+#include "backends/win32/entry_point.h"
 
 namespace vortamis {
 namespace {
