@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/directx/types.h"
 #include "platform/error.h"
 
 namespace vortamis {
 namespace {
 
-constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
 constexpr std::int32_t kNotMidi = static_cast<std::int32_t>(0x88781000u);
 
 class Recorder {
@@ -76,7 +76,7 @@ class NullPerformance : public DirectMusicPerformanceBackend, Recorder {
 
 std::unique_ptr<DirectSoundBackend> NullMusic::DirectSoundCreate(const std::string&) {
   Record("DirectSoundCreate");
-  if (no_sound_device) throw PlatformError(kNoDriver, "No sound device");
+  if (no_sound_device) throw PlatformError(dserr::kNoDriver, "No sound device");
   return std::make_unique<NullSound>(*this);
 }
 

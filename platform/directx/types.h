@@ -75,4 +75,9 @@ inline constexpr std::int32_t kNotFlippable = static_cast<std::int32_t>(0x887600
 inline constexpr std::int32_t kNoCooperativeLevelSet = static_cast<std::int32_t>(0x887600D4u);
 }  // namespace dderr
 
+// DirectSound's: no sound device or output, the number every music backend raises for it.
+namespace dserr {
+inline constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
+}  // namespace dserr
+
 }  // namespace vortamis

@@ -31,7 +31,7 @@ std::string Listed(const std::vector<std::string>& names) {
 
 [[noreturn]] void NoOutput(const std::vector<std::string>& tried) {
   const std::string drivers = tried.empty() ? "no audio driver named" : "tried " + Listed(tried);
-  throw PlatformError(kNoDriver, "no audio output opens (" + drivers +
+  throw PlatformError(dserr::kNoDriver, "no audio output opens (" + drivers +
                                      "): check that the sound server runs and a sound device "
                                      "is there");
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "backends/qt/music/fluid_music.h"
+#include "platform/directx/types.h"
 
 // What the music objects of fluid_music.h play on: the synthesizer, its audio output, and
 // the watch that stops the output once a tune is over.
@@ -21,7 +22,6 @@ namespace vortamis {
 class FluidLibrary;
 
 // Error numbers as DirectSound and DirectMusic give them.
-inline constexpr std::int32_t kNoDriver = static_cast<std::int32_t>(0x88780078u);
 inline constexpr std::int32_t kNotInitialised = static_cast<std::int32_t>(0x88781162u);
 inline constexpr std::int32_t kCannotCreate = static_cast<std::int32_t>(0x88781184u);
 inline constexpr std::int32_t kNoSoundFont = static_cast<std::int32_t>(0x88781182u);

@@ -25,7 +25,7 @@ std::shared_ptr<const FluidLibrary> LoadFluidSynth(const FluidOutput& output) {
   const std::string soname = output.library.empty() ? VORTAMIS_FLUIDSYNTH_SONAME : output.library;
   auto library = std::make_shared<const FluidLibrary>(soname, output.library_log);
   // Without the synthesizer there is no sound, as without a device.
-  if (!library->Loaded()) throw PlatformError(kNoDriver, library->Failure());
+  if (!library->Loaded()) throw PlatformError(dserr::kNoDriver, library->Failure());
   return library;
 }
 
