@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/program.h"
-#include "null_runtime.h"
+#include "backends/null/null_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/forms.h"
-#include "qt_runtime.h"
+#include "backends/qt/display/qt_display.h"
+#include "backends/qt/qt_runtime.h"
 
 namespace vortamis {
 namespace {

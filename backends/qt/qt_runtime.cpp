@@ -10,6 +10,7 @@
 
 #include "app/switches.h"
 #include "backends/qt/data_folder.h"
+#include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_windows.h"
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/forms/qt_picture_box.h"

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/forms.h"
-// Complete for the runtime's users, who draw through Display().
-#include "backends/qt/display/qt_display.h"
 
 namespace vortamis {
 
 class FormWindows;
 class HackHost;
+class QtDisplay;
 class QtOs;
+class SoftwareDisplay;
 
 // The forms runtime on Qt widgets. Needs a QApplication that outlives it.
 class QtRuntime : public FormsRuntime {

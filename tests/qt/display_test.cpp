@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/qt/display/pixel_image.h"
+#include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/qt_runtime.h"
 #include "platform/error.h"

@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "backends/qt/forms/form_widget.h"
+#include "backends/qt/forms/form_windows.h"
 #include "backends/qt/qt_runtime.h"
 
 namespace vortamis {
