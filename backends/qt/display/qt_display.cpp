@@ -9,6 +9,7 @@
 
 #include "backends/qt/display/picture_fit.h"
 #include "backends/qt/display/pixel_image.h"
+#include "backends/qt/display/refresh_pace.h"
 #include "backends/qt/x11/x11_windows.h"
 #include "platform/error.h"
 
@@ -231,22 +232,13 @@ bool QtDisplay::FollowWindow() {
   return PlaceXPicture();
 }
 
-std::chrono::steady_clock::time_point QtDisplay::FirstRefreshAfter(
-    std::chrono::steady_clock::time_point time) const {
-  // Floor division: `time` may lie before the refresh the pace is reckoned from.
-  const auto since = time - pace_from_;
-  auto periods = since / refresh_period_;
-  if (since < since.zero() && since % refresh_period_ != since.zero()) --periods;
-  return pace_from_ + (periods + 1) * refresh_period_;
-}
-
 void QtDisplay::WaitForRefresh() {
   FollowWindow();
   const auto now = std::chrono::steady_clock::now();
   if (pace_from_ == std::chrono::steady_clock::time_point{}) pace_from_ = now - refresh_period_;
   // The pass was drawn as of its scene time, a refresh ago: its picture belongs to the first
   // refresh after that, which is now at the latest. Nothing to wait for.
-  frame_refresh_ = FirstRefreshAfter(now - refresh_period_);
+  frame_refresh_ = FirstRefreshAfter(pace_from_, refresh_period_, now - refresh_period_);
   pace_from_ = frame_refresh_;
   in_flip_ = true;
 }
@@ -258,7 +250,8 @@ void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   // a loop waking at every refresh would draw it at. The scene's clock runs that refresh
   // behind, so both see the same moment.
   const auto now = std::chrono::steady_clock::now();
-  const auto wake = std::max(FirstRefreshAfter(now + still_for - std::chrono::nanoseconds(1)),
+  const auto wake = std::max(FirstRefreshAfter(pace_from_, refresh_period_,
+                                                 now + still_for - std::chrono::nanoseconds(1)),
                              frame_refresh_ + refresh_period_);
   WaitForEventUntil(wake);
 }

@@ -59,8 +59,6 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   bool FollowWindow();
   // Runs the event loop until `wake`; true when an event came first.
   bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
-  std::chrono::steady_clock::time_point FirstRefreshAfter(
-      std::chrono::steady_clock::time_point time) const;
 
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;

@@ -5,6 +5,12 @@
 
 namespace vortamis {
 
+// The first refresh after `time` of those `period` apart, one of them at `origin`; `time`
+// may lie before `origin`.
+std::chrono::steady_clock::time_point FirstRefreshAfter(std::chrono::steady_clock::time_point origin,
+                                                        std::chrono::nanoseconds period,
+                                                        std::chrono::steady_clock::time_point time);
+
 // The refreshes of a display a period apart, as the frame loop waits for them: the next
 // one after the last waited for, or after a sleep through those while nothing changes.
 class RefreshPace {
