@@ -2,7 +2,8 @@
 # The protected saver on headless sway's layer shell: its overlay keeps the keyboard, a
 # program started over it gets no key, a workspace switch leaves it covering the screen,
 # and the password prompt drawn on it keeps it for a wrong password and ends it for the
-# right one; the pointer shows over the prompt and presses its buttons.
+# right one; the pointer shows over the prompt and presses its buttons; on an output of
+# scale 2 the prompt is twice as big, and its buttons are where they show.
 # Usage: layer_shell_lock.sh CASE VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER
 CASE=$1
 VORTAMIS=$(readlink -f "$2")
@@ -23,6 +24,11 @@ prompt_shown() {
   shot HEADLESS-1 first.ppm &&
     [ "$(convert "$work_dir/first.ppm" -fill black +opaque 'rgb(32,48,64)' -fill white \
           -opaque 'rgb(32,48,64)' -format '%[fx:mean>0.02]' info:)" = 1 ]
+}
+# The prompt's panel in the last shot: width, height, left, top.
+panel_box() {
+  convert "$work_dir/first.ppm" -fill black +opaque 'rgb(32,48,64)' -trim \
+    -format '%w %h %X %Y\n' info: | tr -d '+'
 }
 scene_shown() { shot HEADLESS-1 first.ppm && [ "$(convert "$work_dir/first.ppm" -format '%[max]' info:)" != 0 ]; }
 # A key opens the prompt (typed again should the first be lost on a busy machine).
@@ -91,12 +97,32 @@ case "$CASE" in
     wait_until 10 cursor_set_more wl_surface 0 || fail "no cursor over the prompt"
     hidden_before=$(cursor_set nil)
     # Cancel is the last button, in the panel's bottom right corner.
-    read -r width height left top < <(convert "$work_dir/first.ppm" -fill black \
-      +opaque 'rgb(32,48,64)' -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+    read -r width height left top < <(panel_box)
     input move $((left + width - 30)) $((top + height - 20)) click
     wait_until 10 eval '! prompt_shown' || fail "Cancel did not close the prompt"
     ! ended || fail "Cancel ended the saver"
     wait_until 10 cursor_set_more nil "$hidden_before" || fail "the cursor stayed after the prompt"
+    ;;
+  scaled_prompt)
+    open_prompt || fail "no password prompt"
+    read -r width height _ _ < <(panel_box)
+    input key escape
+    wait_until 5 eval '! prompt_shown' || fail "Escape did not close the prompt"
+    swaymsg_user output HEADLESS-1 scale 2 >/dev/null
+    open_prompt || fail "no password prompt at scale 2"
+    read -r width2 height2 left top < <(panel_box)
+    # Within 5 %: text and frames laid out at scale 2 round apart from twice scale 1's.
+    near_double() { [ $((($2 - 2 * $1) * 20)) -le "$1" ] && [ $(((2 * $1 - $2) * 20)) -le "$1" ]; }
+    near_double "$width" "$width2" && near_double "$height" "$height2" ||
+      fail "the prompt of ${width}x$height at scale 1 is ${width2}x$height2 at scale 2"
+    # In the middle of the output (1280 x 720): the surface took the new scale.
+    [ $(((2 * left + width2 - 1280) / 8)) -eq 0 ] && [ $(((2 * top + height2 - 720) / 8)) -eq 0 ] ||
+      fail "the prompt at scale 2 lies at $left,$top, not in the middle"
+    # Cancel, in the panel's bottom right corner; the shot is in the output's pixels, the
+    # pointer moves in the desktop's, half as many.
+    input move $(((left + width2 - 60) / 2)) $(((top + height2 - 40) / 2)) click
+    wait_until 10 eval '! prompt_shown' || fail "Cancel at scale 2 did not close the prompt"
+    ! ended || fail "Cancel ended the saver"
     ;;
   workspace)
     swaymsg_user workspace 2 >/dev/null

@@ -395,6 +395,7 @@ void WaylandDisplay::DropSurface(Cover& cover) {
   cover.lock_surface = nullptr;
   cover.surface = nullptr;
   cover.size = QSize();
+  cover.buffer_scale = 1;
   cover.shows_picture = false;
   cover.black.reset();
   cover.scene.clear();
@@ -405,12 +406,15 @@ void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   if (cover.lock_surface) ext_session_lock_surface_v1_ack_configure(cover.lock_surface, serial);
   if (cover.window_surface) xdg_surface_ack_configure(cover.window_surface, serial);
   const QSize pixels = size * cover.scale;
-  if (pixels == cover.size && !pixels.isEmpty()) {
+  // A new scale may come with as many pixels as before (1280 x 720 at scale 1, then
+  // 640 x 360 at scale 2): the surface must still be told it.
+  if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) {
     wl_surface_commit(cover.surface);
     return;
   }
   cover.size = pixels;
   if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
+  cover.buffer_scale = cover.scale;
   cover.black.reset();
   cover.scene.clear();
   cover.shows_picture = false;

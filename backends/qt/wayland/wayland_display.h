@@ -108,6 +108,7 @@ class WaylandDisplay : public SoftwareDisplay {
     QSize mode_size;      // the output's current mode
     QSize window_size;    // what the window's last configure asked for (0 x 0: our choice)
     std::int32_t scale = 1;  // the output's: buffers have as many pixels per surface unit
+    std::int32_t buffer_scale = 1;  // the scale the surface was last told
     QSize size;  // in buffer pixels, as configured; empty until then
     bool shows_picture = false;
     std::unique_ptr<ShmBuffer> black;
@@ -193,7 +194,8 @@ class WaylandDisplay : public SoftwareDisplay {
   QPointer<QWidget> prompt_;
   QTimer prompt_due_;
   QImage prompt_image_;
-  QRect prompt_rect_;
+  QRect prompt_rect_;     // in the output's pixels
+  int prompt_scale_ = 1;  // the output's pixels per pixel of the prompt's widgets
   wl_callback* frame_ = nullptr;
   WakeTimer wake_timer_;
   // Since the last sleep began: the compositor sent something, input went to the form.

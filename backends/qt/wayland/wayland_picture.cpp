@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <QChildEvent>
+#include <QPixmap>
 #include <algorithm>
 
 #include "backends/qt/display/picture_fit.h"
@@ -158,7 +159,12 @@ void WaylandDisplay::FollowPrompt() {
   if (!picture_cover_ || !picture_cover_->shows_picture) return;
   const QRect before = prompt_rect_;
   if (prompt_ && prompt_->isVisible()) {
-    prompt_image_ = prompt_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // At the output's scale, as big as the compositor's other windows show on it.
+    prompt_scale_ = picture_cover_->scale;
+    QPixmap pixmap(prompt_->size() * prompt_scale_);
+    pixmap.setDevicePixelRatio(prompt_scale_);
+    prompt_->render(&pixmap);
+    prompt_image_ = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     const QSize size = prompt_image_.size().boundedTo(picture_cover_->size);
     prompt_rect_ = QRect(QPoint((picture_cover_->size.width() - size.width()) / 2,
                                 (picture_cover_->size.height() - size.height()) / 2),

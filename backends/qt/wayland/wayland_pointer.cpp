@@ -57,8 +57,8 @@ bool WaylandDisplay::OverPrompt() const {
 
 void WaylandDisplay::PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons) {
   if (!prompt_) return;
-  // The prompt is drawn at its own pixels, so its position there is the pointer's offset.
-  const QPoint on_prompt = pointer_px_.toPoint() - prompt_rect_.topLeft();
+  // The prompt is drawn at the output's scale, from its top-left corner.
+  const QPoint on_prompt = (pointer_px_ - QPointF(prompt_rect_.topLeft())).toPoint() / prompt_scale_;
   QWidget* target = prompt_->childAt(on_prompt);
   if (!target) target = prompt_;
   const QPointF at(target->mapFrom(prompt_.data(), on_prompt));
