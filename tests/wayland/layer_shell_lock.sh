@@ -135,4 +135,6 @@ case "$CASE" in
     fail "unknown case $CASE"
     ;;
 esac
+# Qt's offscreen platform, which only lays out the prompt, has nothing to tell the user.
+! grep -m 1 "does not support" "$work_dir/saver.log" || fail "notices of Qt's offscreen platform"
 echo "PASS"
