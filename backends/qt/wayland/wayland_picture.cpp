@@ -163,6 +163,7 @@ void WaylandDisplay::FollowPrompt() {
     prompt_scale_ = picture_cover_->scale;
     QPixmap pixmap(prompt_->size() * prompt_scale_);
     pixmap.setDevicePixelRatio(prompt_scale_);
+    pixmap.fill(Qt::black);  // what the prompt leaves unpainted, as a grab of it showed
     prompt_->render(&pixmap);
     prompt_image_ = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     const QSize size = prompt_image_.size().boundedTo(picture_cover_->size);
