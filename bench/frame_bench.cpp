@@ -68,6 +68,36 @@ void BM_FramePassAfterRefreshWait(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePassAfterRefreshWait)->Iterations(300);
 
+// Every pass with a move of the spider, as every pass of the running saver but the clock's;
+// the gap before each pass is none, a refresh period of busy waiting, or one asleep. Caches
+// lost while busy waiting were taken by the machine's other work, not by the sleep.
+enum class Gap { kNone, kBusy, kAsleep };
+
+void BM_FramePassWithMove(benchmark::State& state) {
+  RunningSaver saver;
+  Form1& form = saver.Form();
+  const auto gap = static_cast<Gap>(state.range(0));
+  constexpr auto kRefresh = std::chrono::microseconds(16667);
+  for (auto _ : state) {
+    if (gap != Gap::kNone) {
+      state.PauseTiming();
+      if (gap == Gap::kAsleep) {
+        std::this_thread::sleep_for(kRefresh);
+      } else {
+        const auto end = std::chrono::steady_clock::now() + kRefresh;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+      }
+      state.ResumeTiming();
+    }
+    form.LastMoveTick = form.dx->TickCount() - 1000;  // the move is due
+    form.RenderFrame();
+  }
+}
+BENCHMARK(BM_FramePassWithMove)->Arg(static_cast<int>(Gap::kNone));
+BENCHMARK(BM_FramePassWithMove)->Arg(static_cast<int>(Gap::kBusy))->Iterations(300);
+BENCHMARK(BM_FramePassWithMove)->Arg(static_cast<int>(Gap::kAsleep))->Iterations(300);
+
 
 }  // namespace
 }  // namespace vortamis
