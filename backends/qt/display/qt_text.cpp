@@ -21,8 +21,10 @@ QtTextEngine::QtTextEngine() : font_(QFontDatabase::systemFont(QFontDatabase::Ge
   }
 }
 
-const QtTextEngine::Mask& QtTextEngine::MaskOf(const QString& text) const {
-  if (!last_mask_.coverage.isNull() && last_mask_.text == text) return last_mask_;
+const QtTextEngine::Mask& QtTextEngine::MaskOf(const std::string& utf8) const {
+  // Compared before any conversion: the toolkit's strings are made only for a new text.
+  if (!last_mask_.coverage.isNull() && last_mask_.text == utf8) return last_mask_;
+  const QString text = QString::fromStdString(utf8);
   const QFontMetrics metrics(font_);
   // Glyphs may reach past their advance (italics, overhangs): one pixel to spare.
   const QRect ink = (metrics.boundingRect(text).translated(0, metrics.ascent()) |
@@ -47,14 +49,14 @@ const QtTextEngine::Mask& QtTextEngine::MaskOf(const QString& text) const {
       out[column] = qGreen(in[column]) >= 128 ? 1 : 0;
     }
   }
-  last_mask_ = Mask{text, ink, coverage};
+  last_mask_ = Mask{utf8, ink, coverage};
   return last_mask_;
 }
 
 RECT QtTextEngine::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                             const std::string& text, std::int32_t color) const {
   if (text.empty()) return RECT{};
-  const Mask& mask = MaskOf(QString::fromStdString(text));
+  const Mask& mask = MaskOf(text);
   const QRect placed = mask.ink.translated(x, y);
   const QRect changed = placed.intersected(QRect(0, 0, target.width, target.height));
   if (changed.isEmpty()) return RECT{};

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
-#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +26,11 @@ class QtTextEngine {
  private:
   // The glyph mask of one text with its ink box relative to the text's top-left corner.
   struct Mask {
-    QString text;
+    std::string text;
     QRect ink;
     QImage coverage;  // one byte per pixel, 0 or 1
   };
-  const Mask& MaskOf(const QString& text) const;
+  const Mask& MaskOf(const std::string& text) const;
 
   QFont font_;
   // The clock redraws the same text every frame; shaping it again each time would cost

@@ -1,6 +1,7 @@
 #include "platform/directx/software/change_log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vortamis {
 namespace {
@@ -41,10 +42,13 @@ void ChangeLog::Record(const RECT& rect) {
 std::optional<std::vector<RECT>> ChangeLog::ChangesSince(std::uint64_t generation) const {
   if (generation < oldest_kept_) return std::nullopt;
   handed_out_ = generation_;
+  // The entries are in the order of their generations: only the newer ones are read, so a
+  // copy made every frame does not walk the whole log, most of it cold by then.
+  auto first = entries_.end();
+  while (first != entries_.begin() && std::prev(first)->generation > generation) --first;
   std::vector<RECT> rects;
-  for (const Entry& entry : entries_) {
-    if (entry.generation > generation) rects.push_back(entry.rect);
-  }
+  rects.reserve(static_cast<std::size_t>(entries_.end() - first));
+  for (auto entry = first; entry != entries_.end(); ++entry) rects.push_back(entry->rect);
   return MergeOverlapping(std::move(rects));
 }
 
