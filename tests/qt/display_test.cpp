@@ -71,6 +71,26 @@ TEST_F(QtDisplayTest, PresentCopiesOnlyTheGivenRectangles) {
   EXPECT_EQ(Shown(10, 20), 0xFF0000u);  // not presented again: still the first frame
 }
 
+TEST_F(QtDisplayTest, TheVisibleSurfaceDrawsInThePicturesOwnPixels) {
+  QtDisplay& display = runtime.Display();
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  EXPECT_EQ(display.ShownPixels(320, 240), nullptr);  // not the mode's size
+  const std::shared_ptr<std::uint16_t[]> lent = display.ShownPixels(640, 480);
+  ASSERT_NE(lent, nullptr);
+  lent[20 * 640 + 10] = ColorToPixel(0x0000FF, kRgb565);
+  const PixelBuffer frame{reinterpret_cast<std::uint8_t*>(lent.get()), 640, 480, 1280, kRgb565};
+  const RECT drawn[] = {{10, 20, 11, 21}};
+  display.Present(frame, drawn);
+  EXPECT_EQ(Shown(10, 20), 0xFF0000u);
+  // A new mode shows pixels of its own; the old ones live on for whoever still draws in them.
+  display.SetMode(320, 240, 16);
+  EXPECT_EQ(Shown(10, 20), 0u);
+  lent[20 * 640 + 10] = 0;
+  display.RestoreMode();
+  display.SetExclusiveWindow(0);
+}
+
 // What the window shows, whichever way it is painted: each window pixel is the picture
 // pixel under its centre, with black bars beside the picture.
 TEST_F(QtDisplayTest, TheWindowShowsThePictureScaledWithItsAspectKept) {

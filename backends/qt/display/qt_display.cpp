@@ -80,9 +80,11 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   if (bpp != 16 || width <= 0 || height <= 0) {
     throw PlatformError(dderr::kUnsupportedMode, "Unsupported display mode");
   }
-  // As the surfaces hold it: a present copies rows, and the scaling turns them into 32-bit.
-  picture_ = QImage(width, height, QImage::Format_RGB16);
-  picture_.fill(Qt::black);
+  // As the surfaces hold it, 565 and black: the visible surface draws in these pixels, and
+  // the scaling turns them into 32-bit.
+  shown_ = std::make_shared<std::uint16_t[]>(static_cast<std::size_t>(width) * height);
+  picture_ = QImage(reinterpret_cast<uchar*>(shown_.get()), width, height, width * 2,
+                    QImage::Format_RGB16);
   mode_set_ = true;
   window_changed_ = true;
   // Known before the first pass reads the scene's clocks, which run this far behind.
@@ -115,9 +117,17 @@ void QtDisplay::RestoreMode() {
   }
 }
 
+std::shared_ptr<std::uint16_t[]> QtDisplay::ShownPixels(std::int32_t width, std::int32_t height) {
+  if (!mode_set_ || picture_.size() != QSize(width, height)) return nullptr;
+  return shown_;
+}
+
 void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
   if (picture_.size() != QSize(frame.width, frame.height)) return;
-  for (const RECT& rect : changed) CopyToPicture(frame, rect);
+  // A visible surface that draws in the picture's own pixels leaves nothing to copy.
+  if (frame.bits != picture_.constBits()) {
+    for (const RECT& rect : changed) CopyToPicture(frame, rect);
+  }
   if (!x_picture_ || !exclusive_ || !mode_set_) {
     if (!exclusive_ || !mode_set_) return;
     exclusive_->RepaintPicture(changed);
@@ -142,8 +152,9 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
 void QtDisplay::CopyToPicture(const PixelBuffer& frame, const RECT& area) {
   const RECT clipped = Intersect(area, frame.Bounds());
   if (clipped.IsEmpty()) return;
-  // The image's accessors are calls into the toolkit: made once, not for every row.
-  uchar* const bits = picture_.bits();
+  // Written through the shared pixels, never the image's own accessors, which would let it
+  // part from the pixels that the visible surface draws in.
+  auto* const bits = reinterpret_cast<uchar*>(shown_.get());
   const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
   const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
   for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {

@@ -31,6 +31,7 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) override;
   void RestoreMode() override;
   PixelFormat Format() const override { return kRgb565; }
+  std::shared_ptr<std::uint16_t[]> ShownPixels(std::int32_t width, std::int32_t height) override;
   void Present(const PixelBuffer& frame, std::span<const RECT> changed) override;
   void WaitForRefresh() override;
   void SleepWhileStill(std::chrono::milliseconds still_for) override;
@@ -63,6 +64,8 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   FormWindows& windows_;
   QPointer<FormWidget> exclusive_;
   bool mode_set_ = false;
+  // The picture's pixels, lent to the visible surface so that it draws in them.
+  std::shared_ptr<std::uint16_t[]> shown_;
   QImage picture_;
   QtTextEngine text_;
   MonitorCovers covers_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -23,6 +24,13 @@ class SoftwareDisplay {
   virtual void SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) = 0;
   virtual void RestoreMode() = 0;
   virtual PixelFormat Format() const = 0;
+  // The pixels the display shows from, rows of `width` in Format(), for a visible surface
+  // to draw in itself, so that a present copies nothing; shared, as the surface may outlive
+  // the mode. Empty when the display keeps a picture of its own or the size is not the mode's.
+  virtual std::shared_ptr<std::uint16_t[]> ShownPixels(std::int32_t /*width*/,
+                                                       std::int32_t /*height*/) {
+    return nullptr;
+  }
 
   // Shows the given rectangles of `frame` before returning; rectangles are never empty.
   virtual void Present(const PixelBuffer& frame, std::span<const RECT> changed) = 0;

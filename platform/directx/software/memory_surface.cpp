@@ -1,6 +1,7 @@
 #include "platform/directx/software/memory_surface.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/directx/raster.h"
 #include "platform/directx/software/changed_strips.h"
@@ -9,15 +10,17 @@
 namespace vortamis {
 
 MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
-                             PixelFormat format)
+                             PixelFormat format, std::shared_ptr<std::uint16_t[]> pixels)
     : display_(display),
       width_(width),
       height_(height),
       format_(format),
-      pixels_(static_cast<std::size_t>(width) * height, 0) {}
+      pixels_(pixels ? std::move(pixels)
+                     : std::make_shared<std::uint16_t[]>(static_cast<std::size_t>(width) *
+                                                          height)) {}
 
 PixelBuffer MemorySurface::Lock() {
-  return PixelBuffer{reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_,
+  return PixelBuffer{reinterpret_cast<std::uint8_t*>(pixels_.get()), width_, height_,
                      width_ * 2, format_};
 }
 
@@ -136,7 +139,7 @@ void BackSurface::TakeChangesSinceFlip(std::vector<RECT>& areas) {
 
 PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
                                std::int32_t width, std::int32_t height, PixelFormat format)
-    : MemorySurface(&display, width, height, format),
+    : MemorySurface(&display, width, height, format, display.ShownPixels(width, height)),
       back_(std::make_shared<BackSurface>(&display, width, height, format)),
       pacing_(std::move(pacing)) {}
 

@@ -21,8 +21,9 @@ namespace vortamis {
 class MemorySurface : public SurfaceBackend,
                       public std::enable_shared_from_this<MemorySurface> {
  public:
+  // Draws in `pixels` when given (width x height of them), else in memory of its own.
   MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
-                PixelFormat format);
+                PixelFormat format, std::shared_ptr<std::uint16_t[]> pixels = nullptr);
 
   std::int32_t Width() const override { return width_; }
   std::int32_t Height() const override { return height_; }
@@ -55,7 +56,7 @@ class MemorySurface : public SurfaceBackend,
   std::int32_t width_;
   std::int32_t height_;
   PixelFormat format_;
-  std::vector<std::uint16_t> pixels_;
+  std::shared_ptr<std::uint16_t[]> pixels_;
   ChangeLog changes_;
   // The surface this one was last made a whole copy of, that surface's generation then, and
   // this one's own: it differs from the source only where either changed after them.
