@@ -20,13 +20,21 @@ PlayIs() { [ "$(Play)" = "$1" ]; }
 Ended() { ! kill -0 "$program" 2>/dev/null; }
 HasDialog() { [ -n "$(DialogWindow)" ]; }
 
+# The dialog's window, looked up again until its size can be read: a window found a moment
+# earlier can be gone again while Wine sets the dialog up.
+Measured() {
+  window=$(DialogWindow)
+  [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) &&
+    [[ $geometry == *WIDTH=* ]]
+}
+
 WaitFor 150 HasDialog || Fail "the dialog did not show"
-window=$(DialogWindow)
 WaitFor 50 PlayIs True || Fail "loading did not write Play=True"
+WaitFor 50 Measured || Fail "the dialog's window could not be measured"
 import -window root "$WINEPREFIX/config.png" 2>/dev/null || true
 
 # The client area of 172 x 252 pixels sits inside the frame, the caption above it.
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$geometry"
 frame=$(((WIDTH - 172) / 2))
 caption=$((HEIGHT - 252 - frame))
 Point() { echo $((X + frame + $1)) $((Y + caption + $2)); }
