@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "backends/qt/display/picture_fit.h"
 #include "backends/qt/display/pixel_image.h"
@@ -82,9 +83,11 @@ void QtDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bp
   }
   // As the surfaces hold it, 565 and black: the visible surface draws in these pixels, and
   // the scaling turns them into 32-bit.
-  shown_ = std::make_shared<std::uint16_t[]>(static_cast<std::size_t>(width) * height);
-  picture_ = QImage(reinterpret_cast<uchar*>(shown_.get()), width, height, width * 2,
+  // The image takes the new pixels before the old ones may go.
+  auto pixels = std::make_shared<std::uint16_t[]>(static_cast<std::size_t>(width) * height);
+  picture_ = QImage(reinterpret_cast<uchar*>(pixels.get()), width, height, width * 2,
                     QImage::Format_RGB16);
+  shown_ = std::move(pixels);
   mode_set_ = true;
   window_changed_ = true;
   // Known before the first pass reads the scene's clocks, which run this far behind.
