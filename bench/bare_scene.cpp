@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "backends/null/null_display.h"
 #include "backends/null/null_runtime.h"
 #include "platform/directx/software/software_directx.h"
 
@@ -86,21 +87,10 @@ class BareXcbDisplay : public SoftwareDisplay {
     }
   }
 
-  // A stand-in for the text engine: each character a 5 x 8 cell of its code's bits.
+  // The null display's stand-in for a text engine, without its record of every call.
   RECT DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                 const std::string& text, std::int32_t color) override {
-    const std::uint16_t pixel = ColorToPixel(color, target.format);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto code = static_cast<unsigned char>(text[i]);
-      for (std::int32_t row = 0; row < 8; ++row) {
-        for (std::int32_t column = 0; column < 5; ++column) {
-          if (((code >> ((column + row * 5) % 8)) & 1) == 0) continue;
-          target.Row(y + row)[x + static_cast<std::int32_t>(i) * 6 + column] = pixel;
-        }
-      }
-    }
-    return Intersect(RECT{x, y, x + static_cast<std::int32_t>(text.size()) * 6, y + 8},
-                     target.Bounds());
+    return NullDisplay::DrawGlyphs(target, x, y, text, color);
   }
 
  private:

@@ -82,6 +82,11 @@ std::uint16_t NullDisplay::ShownPixel(std::int32_t x, std::int32_t y) const {
 RECT NullDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,
                            const std::string& text, std::int32_t color) {
   texts.push_back({x, y, text, color});
+  return DrawGlyphs(target, x, y, text, color);
+}
+
+RECT NullDisplay::DrawGlyphs(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                             const std::string& text, std::int32_t color) {
   const std::uint16_t pixel = ColorToPixel(color, target.format);
   RECT changed{};
   for (std::size_t i = 0; i < text.size(); ++i) {

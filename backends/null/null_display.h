@@ -67,8 +67,11 @@ class NullDisplay : public SoftwareDisplay {
   std::int32_t shown_height = 0;
   std::vector<std::uint16_t> shown;
 
-  // The glyph cell of the fake text engine: every character is a 5 x 8 pattern of its
-  // code's bits, advancing 6 pixels.
+  // The fake text engine's drawing alone, nothing recorded: every character is a 5 x 8
+  // pattern of its code's bits, advancing 6 pixels, clipped to the target.
+  static RECT DrawGlyphs(const PixelBuffer& target, std::int32_t x, std::int32_t y,
+                         const std::string& text, std::int32_t color);
+  // Its glyph cell.
   static constexpr std::int32_t kGlyphAdvance = 6;
   static constexpr std::int32_t kGlyphHeight = 8;
 };
