@@ -181,12 +181,14 @@ TEST_F(ConfigDialogTest, TheChooserKeepsItsFileAndFilterAndCancelChangesNothing)
   EXPECT_EQ(Stored(kMusicFileKey), path);
 }
 
-// Plays the user of Qt's own file dialog: each time one is open, the next step acts on it
-// (and closes it).
+// Plays the user of Qt's own file dialog: each time one is open and has come to the front,
+// the next step acts on it (and closes it). A person waits for the dialog before typing;
+// acting earlier races with the dialog's own focus handling, which decides whether a name
+// set from outside reaches its field.
 class FileDialogUser {
  public:
   using Step = std::function<void(QFileDialog&)>;
-  explicit FileDialogUser(std::vector<Step> steps) : steps_(std::move(steps)) {
+  FileDialogUser(std::vector<Step> steps, int tick_ms) : steps_(std::move(steps)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (acting_) return;  // a step that waits for the dialog lets the timer fire again
       for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -197,6 +199,7 @@ class FileDialogUser {
           dialog->reject();
           return;
         }
+        if (!dialog->isActiveWindow()) return;  // not in front yet: the next tick looks again
         const Step step = steps_.front();
         steps_.erase(steps_.begin());
         acting_ = true;
@@ -205,7 +208,7 @@ class FileDialogUser {
         return;
       }
     });
-    timer_.start(10);
+    timer_.start(tick_ms);
   }
   bool Done() const { return steps_.empty() && unexpected_ == 0; }
 
@@ -216,15 +219,28 @@ class FileDialogUser {
   QTimer timer_;
 };
 
-// Clicks the button once the dialog enables it: the dialog checks a typed name against the
-// folder, which it reads on a thread of its own, so on a busy machine Open comes on late.
+// Types the name into the dialog's own field, as a person does once it is in front.
+void TypeFileName(QFileDialog& dialog, const QString& name) {
+  auto* field = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, name);
+  EXPECT_EQ(field->text(), name);
+}
+
+// Clicks the button once the dialog enables it: the dialog weighs a typed name against its
+// filter and the folder's files before it lets Open be pressed.
 void Press(QFileDialog& dialog, QDialogButtonBox::StandardButton which) {
   QPushButton* button = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(which);
   EXPECT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 5000));
   button->click();
 }
 
-TEST_F(ConfigDialogTest, TheRealChooserStartsWithTheFilterAndFileUsedLast) {
+// However soon the user's first look comes after the dialog shows.
+class RealChooser : public ConfigDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RealChooser, StartsWithTheFilterAndFileUsedLast) {
   // Seen only through "All Files": the filter must be chosen to pick it.
   const QString path = folder.path() + "/tune.rmi";
   QFile tune(path);
@@ -238,25 +254,27 @@ TEST_F(ConfigDialogTest, TheRealChooserStartsWithTheFilterAndFileUsedLast) {
   };
   std::vector<std::string> filters_at_opening;
   QString file_field_at_reopening;
-  FileDialogUser user({
-      [&](QFileDialog& dialog) {
-        filters_at_opening.push_back(shown_filter(dialog));
-        auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
-        filters->setCurrentIndex(1);
-        Q_EMIT filters->activated(1);  // as a pick from the list does
-        dialog.selectFile(path);
-        Press(dialog, QDialogButtonBox::Open);
+  FileDialogUser user(
+      {
+          [&](QFileDialog& dialog) {
+            filters_at_opening.push_back(shown_filter(dialog));
+            auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
+            filters->setCurrentIndex(1);
+            Q_EMIT filters->activated(1);  // as a pick from the list does
+            TypeFileName(dialog, path);
+            Press(dialog, QDialogButtonBox::Open);
+          },
+          [&](QFileDialog& dialog) {
+            filters_at_opening.push_back(shown_filter(dialog));
+            file_field_at_reopening = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+            Press(dialog, QDialogButtonBox::Cancel);
+          },
+          [&](QFileDialog& dialog) {
+            filters_at_opening.push_back(shown_filter(dialog));
+            Press(dialog, QDialogButtonBox::Cancel);
+          },
       },
-      [&](QFileDialog& dialog) {
-        filters_at_opening.push_back(shown_filter(dialog));
-        file_field_at_reopening = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
-        Press(dialog, QDialogButtonBox::Cancel);
-      },
-      [&](QFileDialog& dialog) {
-        filters_at_opening.push_back(shown_filter(dialog));
-        Press(dialog, QDialogButtonBox::Cancel);
-      },
-  });
+      GetParam());
   for (int opening = 0; opening < 3; ++opening) QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(user.Done());
   EXPECT_EQ(Child<QLineEdit>("Text1")->text(), path);
@@ -267,6 +285,11 @@ TEST_F(ConfigDialogTest, TheRealChooserStartsWithTheFilterAndFileUsedLast) {
             (std::vector<std::string>{"Midi files (*.mid)", "All Files (*.*)", "All Files (*.*)"}));
   EXPECT_TRUE(file_field_at_reopening.endsWith("tune.rmi")) << file_field_at_reopening.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTick, RealChooser, ::testing::Values(1, 10, 100),
+                         [](const ::testing::TestParamInfo<int>& tick) {
+                           return std::to_string(tick.param) + "ms";
+                         });
 
 TEST_F(ConfigDialogTest, ControlsSitAtTheirTwipsInPixelsAndStayWhenResized) {
   ASSERT_EQ(runtime, nullptr);
