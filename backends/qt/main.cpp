@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "backends/qt/add_to_xscreensaver.h"
 #include "backends/qt/info_switches.h"
 #include "backends/qt/qt_runtime.h"
+#include "backends/qt/qt_start_failure.h"
 #include "backends/qt/termination_signal.h"
 #include "backends/qt/wayland/wayland_saver.h"
 #include "backends/qt/wayland/wayland_start.h"
@@ -63,7 +65,9 @@ Outcome Main(int argc, char** argv) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
     return {1};
   }
+  std::optional<vortamis::QtStartFailureExit> start_failure_exit(std::in_place);
   QApplication application(argc, argv);
+  start_failure_exit.reset();
   vortamis::QtRuntime runtime(std::move(arguments));
   if (hack.kind != vortamis::HackOptions::Kind::kNone) {
     const vortamis::WindowHandle target = hack.kind == vortamis::HackOptions::Kind::kRoot
@@ -91,6 +95,9 @@ Outcome Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to a closed socket or pipe (a display that went, a closed terminal's stderr)
+  // fails with EPIPE where it is made, instead of ending the run from outside.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     const Outcome outcome = Main(argc, argv);
     if (outcome.terminated) vortamis::EndByTerminationSignal();
