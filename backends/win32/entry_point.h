@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "backends/win32/win32_api.h"
+#include "platform/error.h"
 
 namespace vortamis {
 
@@ -19,6 +25,34 @@ Function EntryPoint(HMODULE library, const char* name) {
 template <typename Function>
 Function LaterKernelEntryPoint(const char* name) {
   return EntryPoint<Function>(::GetModuleHandleW(L"kernel32.dll"), name);
+}
+
+// A system library loaded for the objects made from it, and the entry point that makes them.
+template <typename Function>
+struct LoadedEntryPoint {
+  // To be released only with the last object made through `function`.
+  std::shared_ptr<void> library;
+  Function function;
+};
+
+// Loads `library_file` and looks up `name` in it; raises the platform's error, "<file> not
+// found" or "<name> not found", when either is missing.
+template <typename Function>
+LoadedEntryPoint<Function> LoadEntryPoint(const wchar_t* library_file, const char* file_text,
+                                          const char* name) {
+  HMODULE library = ::LoadLibraryW(library_file);
+  if (library == nullptr) {
+    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(::GetLastError())),
+                        std::string(file_text) + " not found");
+  }
+  std::shared_ptr<void> loaded(library,
+                               [](void* module) { ::FreeLibrary(static_cast<HMODULE>(module)); });
+  const auto function = EntryPoint<Function>(library, name);
+  if (function == nullptr) {
+    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(::GetLastError())),
+                        std::string(name) + " not found");
+  }
+  return {std::move(loaded), function};
 }
 
 }  // namespace vortamis

@@ -85,22 +85,14 @@ std::unique_ptr<DirectDrawBackend> Win32DirectX::DirectDrawCreate(const std::str
   if (!guid.empty()) {
     throw PlatformError(static_cast<std::int32_t>(DDERR_INVALIDPARAMS), "Unknown display driver");
   }
-  HMODULE library = LoadLibraryW(L"ddraw.dll");
-  if (library == nullptr) {
-    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
-                        "ddraw.dll not found");
-  }
-  // The library stays loaded as long as the object made from it.
-  std::shared_ptr<void> loaded(library, [](void* module) { FreeLibrary(static_cast<HMODULE>(module)); });
-  const auto create = EntryPoint<DirectDrawCreateExFunction>(library, "DirectDrawCreateEx");
-  if (create == nullptr) {
-    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
-                        "DirectDrawCreateEx not found");
-  }
+  const auto create =
+      LoadEntryPoint<DirectDrawCreateExFunction>(L"ddraw.dll", "ddraw.dll", "DirectDrawCreateEx");
   void* object = nullptr;
-  Check(create(nullptr, &object, IID_IDirectDraw7, nullptr), "DirectDrawCreateEx failed");
-  std::shared_ptr<IDirectDraw7> direct_draw(static_cast<IDirectDraw7*>(object),
-                                            [loaded](IDirectDraw7* released) { released->Release(); });
+  Check(create.function(nullptr, &object, IID_IDirectDraw7, nullptr), "DirectDrawCreateEx failed");
+  // The library stays loaded as long as the object made from it.
+  std::shared_ptr<IDirectDraw7> direct_draw(
+      static_cast<IDirectDraw7*>(object),
+      [library = create.library](IDirectDraw7* released) { released->Release(); });
   return std::make_unique<Win32DirectDraw>(std::move(direct_draw));
 }
 

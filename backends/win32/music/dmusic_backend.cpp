@@ -192,22 +192,14 @@ std::unique_ptr<DirectSoundBackend> DirectMusicSystem::DirectSoundCreate(const s
   if (!guid.empty()) {
     throw PlatformError(static_cast<std::int32_t>(DSERR_INVALIDPARAM), "Unknown sound device");
   }
-  HMODULE library = LoadLibraryW(L"dsound.dll");
-  if (library == nullptr) {
-    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
-                        "dsound.dll not found");
-  }
-  // The library stays loaded as long as the object made from it.
-  std::shared_ptr<void> loaded(library, [](void* module) { FreeLibrary(static_cast<HMODULE>(module)); });
-  const auto create = EntryPoint<DirectSoundCreateFunction>(library, "DirectSoundCreate");
-  if (create == nullptr) {
-    throw PlatformError(static_cast<std::int32_t>(HRESULT_FROM_WIN32(GetLastError())),
-                        "DirectSoundCreate not found");
-  }
+  const auto create =
+      LoadEntryPoint<DirectSoundCreateFunction>(L"dsound.dll", "dsound.dll", "DirectSoundCreate");
   IDirectSound* sound = nullptr;
-  Check(create(nullptr, &sound, nullptr), "DirectSoundCreate failed");
+  Check(create.function(nullptr, &sound, nullptr), "DirectSoundCreate failed");
   return std::make_unique<Win32Sound>(
-      std::shared_ptr<IDirectSound>(sound, [loaded](IDirectSound* released) { released->Release(); }));
+      // The library stays loaded as long as the object made from it.
+      std::shared_ptr<IDirectSound>(
+          sound, [library = create.library](IDirectSound* released) { released->Release(); }));
 }
 
 std::unique_ptr<DirectMusicLoaderBackend> DirectMusicSystem::DirectMusicLoaderCreate() {
