@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/qt/qt_os.h"
-
 namespace vortamis {
 namespace {
 
@@ -116,17 +114,6 @@ std::int32_t OpenDocument(const std::string& file) {
   const QUrl url = QUrl::fromUserInput(QString::fromStdString(file));
   if (!url.isValid()) return kShellNoAssociation;
   return QDesktopServices::openUrl(url) ? kShellSuccess : kShellNoAssociation;
-}
-
-// The OS functions' side, kept with the chooser so that qt_os.cpp only names them.
-
-std::int32_t QtOs::GetOpenFileNameA(OPENFILENAMEA& ofn) {
-  return ChooseFileWith(file_chooser_, ofn, windows_.Find(ofn.hwndOwner));
-}
-
-std::int32_t QtOs::ShellExecuteA(WindowHandle, const std::string&, const std::string& file,
-                                 const std::string&, const std::string&, std::int32_t) {
-  return OpenDocument(file);
 }
 
 }  // namespace vortamis

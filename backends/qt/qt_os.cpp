@@ -98,6 +98,15 @@ std::int32_t QtOs::RegCloseKey(RegKeyHandle key) {
   return open_keys_.erase(key) == 1 ? ERROR_SUCCESS : kErrorInvalidHandle;
 }
 
+std::int32_t QtOs::GetOpenFileNameA(OPENFILENAMEA& ofn) {
+  return ChooseFileWith(file_chooser_, ofn, windows_.Find(ofn.hwndOwner));
+}
+
+std::int32_t QtOs::ShellExecuteA(WindowHandle, const std::string&, const std::string& file,
+                                 const std::string&, const std::string&, std::int32_t) {
+  return OpenDocument(file);
+}
+
 std::int32_t QtOs::PwdChangePasswordA(const std::string&, WindowHandle, std::uint32_t,
                                       std::uint32_t) {
   return ChangePassword(password_store_);
