@@ -97,7 +97,9 @@ Outcome RunSaver(const std::vector<std::string>& arguments,
   for (const std::string& word : arguments) line += (line.empty() ? "" : " ") + word;
   runtime.command_line = line;
   runtime.program_folder = "/opt/vortamis";
-  if (stored_play) runtime.settings.values[{kApplicationName, kSettingsSection, kPlayKey}] = *stored_play;
+  if (stored_play) {
+    runtime.settings.values[{kApplicationName, kSettingsSection, kPlayKey}] = *stored_play;
+  }
   if (stored_file) {
     runtime.settings.values[{kApplicationName, kSettingsSection, kMusicFileKey}] = *stored_file;
   }
