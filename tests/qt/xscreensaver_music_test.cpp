@@ -52,8 +52,9 @@ Description ReadDescription() {
   return description;
 }
 
-// The command line the settings program writes for these choices; the preview in its own
-// window has the window's id added, as the settings program does.
+// The command line the settings program writes for these choices, as the program gets it:
+// the settings program quotes a file's name for the shell, which hands it on whole. The
+// preview in the settings program's own window has the window's id added.
 std::vector<std::string> CommandLine(const Description& description, bool music_ticked,
                                      const std::string& file, bool preview) {
   std::vector<std::string> words = Words(description.command);
