@@ -18,35 +18,59 @@ constexpr Leg kLegs[] = {
 
 }  // namespace
 
-void DrawSpider(DirectDrawSurface7& surface, std::int32_t sx, std::int32_t sy,
-                std::int16_t frame_no, const SpiderColours& colours) {
+std::array<SpiderShape, kSpiderShapeCount> SpiderShapes(std::int16_t frame_no) {
+  using Kind = SpiderShape::Kind;
+  using Role = SpiderShape::Role;
   const std::int32_t leg_phase = frame_no % 2;
   const std::int32_t pupil_shift = (frame_no % 12) / 4;
-
-  surface.DrawLine(sx + 300, sy + 400, 300, 200);
-  surface.SetFillColor(colours.body);
-  surface.SetForeColor(colours.body);
-  surface.DrawEllipse(sx + 279, sy + 384, sx + 321, sy + 416);
-  surface.SetFillColor(colours.cross);
-  surface.SetForeColor(colours.cross);
-  surface.DrawBox(sx + 298, sy + 390, sx + 302, sy + 398);
-  surface.DrawBox(sx + 295, sy + 393, sx + 305, sy + 395);
-  surface.SetForeColor(colours.body);
+  std::array<SpiderShape, kSpiderShapeCount> shapes{};
+  std::size_t next = 0;
+  const auto add = [&](SpiderShape shape) { shapes[next++] = shape; };
+  add({Kind::kEllipse, Role::kBody, Role::kBody, 279, 384, 321, 416});
+  add({Kind::kBox, Role::kCross, Role::kCross, 298, 390, 302, 398});
+  add({Kind::kBox, Role::kCross, Role::kCross, 295, 393, 305, 395});
   for (const Leg& leg : kLegs) {
-    surface.DrawLine(sx + leg.hip_x, sy + leg.hip_y, sx + leg.knee_x, sy + leg.knee_y + leg_phase);
-    surface.DrawLine(sx + leg.knee_x, sy + leg.knee_y + leg_phase, sx + leg.foot_x,
-                     sy + leg.foot_y + 2 * leg_phase);
+    add({Kind::kLine, Role::kBody, Role::kCross, leg.hip_x, leg.hip_y, leg.knee_x,
+         leg.knee_y + leg_phase});
+    add({Kind::kLine, Role::kBody, Role::kCross, leg.knee_x, leg.knee_y + leg_phase, leg.foot_x,
+         leg.foot_y + 2 * leg_phase});
   }
-  surface.DrawEllipse(sx + 290, sy + 413, sx + 297, sy + 402);
-  surface.DrawEllipse(sx + 302, sy + 413, sx + 309, sy + 402);
-  surface.SetFillColor(colours.dark);
-  surface.SetForeColor(colours.light);
-  surface.DrawEllipse(sx + 290 + pupil_shift, sy + 411, sx + 295 + pupil_shift, sy + 404);
-  surface.DrawEllipse(sx + 302 + pupil_shift, sy + 404, sx + 307 + pupil_shift, sy + 411);
-  surface.DrawLine(sx + 296, sy + 416, sx + 297, sy + 419);
-  surface.DrawLine(sx + 297, sy + 416, sx + 297, sy + 419);
-  surface.DrawLine(sx + 304, sy + 416, sx + 303, sy + 419);
-  surface.DrawLine(sx + 303, sy + 416, sx + 303, sy + 419);
+  // The whites of the eyes, the pupils, the fangs.
+  add({Kind::kEllipse, Role::kBody, Role::kCross, 290, 413, 297, 402});
+  add({Kind::kEllipse, Role::kBody, Role::kCross, 302, 413, 309, 402});
+  add({Kind::kEllipse, Role::kLight, Role::kDark, 290 + pupil_shift, 411, 295 + pupil_shift, 404});
+  add({Kind::kEllipse, Role::kLight, Role::kDark, 302 + pupil_shift, 404, 307 + pupil_shift, 411});
+  add({Kind::kLine, Role::kLight, Role::kDark, 296, 416, 297, 419});
+  add({Kind::kLine, Role::kLight, Role::kDark, 297, 416, 297, 419});
+  add({Kind::kLine, Role::kLight, Role::kDark, 304, 416, 303, 419});
+  add({Kind::kLine, Role::kLight, Role::kDark, 303, 416, 303, 419});
+  return shapes;
+}
+
+std::int32_t ColourOf(SpiderShape::Role role, const SpiderColours& colours) {
+  switch (role) {
+    case SpiderShape::Role::kBody: return colours.body;
+    case SpiderShape::Role::kCross: return colours.cross;
+    case SpiderShape::Role::kLight: return colours.light;
+    case SpiderShape::Role::kDark: return colours.dark;
+  }
+  return colours.body;
+}
+
+void DrawSpider(DirectDrawSurface7& surface, std::int32_t sx, std::int32_t sy,
+                std::int16_t frame_no, const SpiderColours& colours) {
+  surface.DrawLine(sx + kThreadEndX, sy + kThreadEndY, 300, 200);
+  for (const SpiderShape& shape : SpiderShapes(frame_no)) {
+    surface.SetFillColor(ColourOf(shape.fill, colours));
+    surface.SetForeColor(ColourOf(shape.fore, colours));
+    const std::int32_t x1 = sx + shape.x1, y1 = sy + shape.y1;
+    const std::int32_t x2 = sx + shape.x2, y2 = sy + shape.y2;
+    switch (shape.kind) {
+      case SpiderShape::Kind::kLine: surface.DrawLine(x1, y1, x2, y2); break;
+      case SpiderShape::Kind::kEllipse: surface.DrawEllipse(x1, y1, x2, y2); break;
+      case SpiderShape::Kind::kBox: surface.DrawBox(x1, y1, x2, y2); break;
+    }
+  }
 }
 
 }  // namespace vortamis

@@ -9,8 +9,6 @@
 
 namespace vortamis {
 
-inline constexpr SpiderColours kSceneColours{Rgb(160, 72, 0), Rgb(196, 196, 196),
-                                             kWhite, kBlack};
 inline constexpr std::int32_t kClockColour = Rgb(255, 255, 0);
 
 // "hh:mm:ss" on the 24-hour clock.

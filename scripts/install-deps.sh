@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/deps/*.txt that are not installed yet.
-# Usage: scripts/install-deps.sh [list ...]   (lists by name: build linux win32; default all)
+# Usage: scripts/install-deps.sh [--print] [list ...]
+#   lists by name: build linux test win32 bench; default build linux test win32.
+#   --print names the lists' packages, one a line, and installs nothing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+print=false
+if [ "${1:-}" = --print ]; then
+  print=true
+  shift
+fi
 lists=("$@")
-[ ${#lists[@]} -gt 0 ] || lists=(build linux win32)
+[ ${#lists[@]} -gt 0 ] || lists=(build linux test win32)
 
 wanted=()
 for list in "${lists[@]}"; do
@@ -12,6 +19,11 @@ for list in "${lists[@]}"; do
     [ -n "$package" ] && wanted+=("$package")
   done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/deps/$list.txt")
 done
+
+if $print; then
+  printf '%s\n' "${wanted[@]}" | sort -u
+  exit 0
+fi
 
 missing=()
 for package in "${wanted[@]}"; do

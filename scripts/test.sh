@@ -3,7 +3,7 @@
 # the core suite natively and under Wine, the Qt backend's, and the end-to-end ones on Xvfb.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh" build linux win32
+"$root/scripts/install-deps.sh" build linux test win32
 
 jobs="$(nproc)"
 win32="$root/build/win32"
@@ -18,8 +18,11 @@ cmake --build "$win32" -j "$jobs"
 # own run leaves the system alone.
 deb_install=OFF
 [ "$(id -u)" -ne 0 ] || deb_install=ON
+# The tests and benchmarks are asked for by name: scripts/run.sh builds in the same folder
+# without them.
 cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORTAMIS_WERROR=ON -DVORTAMIS_WIN32_BUILD_DIR="$win32" \
+  -DVORTAMIS_BUILD_TESTS=ON -DVORTAMIS_BUILD_BENCH=ON -DVORTAMIS_WERROR=ON \
+  -DVORTAMIS_WIN32_BUILD_DIR="$win32" \
   -DVORTAMIS_TEST_DEB_INSTALL="$deb_install"
 cmake --build "$linux" -j "$jobs"
 

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -58,27 +57,6 @@ std::vector<std::uint8_t> EncodePngFile(const RgbPicture& picture) {
   PutChunk(out, "IDAT", Compressed(rows));
   PutChunk(out, "IEND", {});
   return out;
-}
-
-RgbPicture ScaleNearest(const RgbPicture& picture, std::int32_t width, std::int32_t height) {
-  RgbPicture scaled;
-  scaled.width = width;
-  scaled.height = height;
-  const auto count = static_cast<std::size_t>(width) * height;
-  scaled.rgb.resize(3 * count);
-  if (!picture.alpha.empty()) scaled.alpha.resize(count);
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::int32_t from_y = (2 * y + 1) * picture.height / (2 * height);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::int32_t from_x = (2 * x + 1) * picture.width / (2 * width);
-      const std::size_t to = static_cast<std::size_t>(y) * width + x;
-      const std::size_t from = static_cast<std::size_t>(from_y) * picture.width + from_x;
-      std::copy_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(3 * from), 3,
-                  scaled.rgb.begin() + static_cast<std::ptrdiff_t>(3 * to));
-      if (!picture.alpha.empty()) scaled.alpha[to] = picture.alpha[from];
-    }
-  }
-  return scaled;
 }
 
 }  // namespace vortamis

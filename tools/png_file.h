@@ -10,7 +10,4 @@ namespace vortamis {
 // The picture as a PNG file: 8-bit RGBA, opaque where the picture has no opacity.
 std::vector<std::uint8_t> EncodePngFile(const RgbPicture& picture);
 
-// The picture at another size, each pixel taken from the one under its centre.
-RgbPicture ScaleNearest(const RgbPicture& picture, std::int32_t width, std::int32_t height);
-
 }  // namespace vortamis

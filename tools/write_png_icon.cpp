@@ -1,5 +1,5 @@
-// Writes the program's icon as a PNG of SIZE x SIZE pixels for the desktop's hicolor icon
-// theme, each pixel taken nearest from the 32 x 32 picture the program draws.
+// Writes the desktop's icon as a PNG of SIZE x SIZE pixels for its hicolor icon theme,
+// drawn at that size from the scene's spider.
 //   build/linux/tools/vortamis_write_png_icon 128 vortamis.png
 #include <charconv>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "png_file.h"
-#include "resources/icons.h"
+#include "resources/desktop_icon.h"
 
 int main(int argc, char** argv) {
   int size_px = 0;
@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SIZE OUTPUT.png\n", argv[0]);
     return 2;
   }
-  const vortamis::RgbPicture icon =
-      vortamis::ScaleNearest(vortamis::RenderApplicationIcon(), size_px, size_px);
+  const vortamis::RgbPicture icon = vortamis::RenderDesktopIcon(size_px);
   const auto bytes = vortamis::EncodePngFile(icon);
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),

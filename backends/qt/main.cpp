@@ -78,7 +78,7 @@ Outcome Main(int argc, char** argv) {
                    static_cast<unsigned long>(target));
       return {2};
     }
-    runtime.EnterHackMode(target);
+    runtime.EnterHackMode(target, hack);
   }
   std::unique_ptr<vortamis::WaylandSaver> wayland_saver;
   if (native_wayland) {

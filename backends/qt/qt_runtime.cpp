@@ -15,6 +15,7 @@
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/forms/qt_picture_box.h"
 #include "backends/qt/forms/qt_window.h"
+#include "backends/qt/hack_settings.h"
 #include "backends/qt/music/fluid_music.h"
 #include "backends/qt/music/music_lock.h"
 #include "backends/qt/music/silent_music.h"
@@ -51,6 +52,7 @@ struct QtRuntime::Parts {
   MusicLock music_lock;
   std::unique_ptr<HackHost> hack;
   QtSettings settings{QtSettings::DefaultFolder()};
+  std::unique_ptr<HackSettings> hack_settings;
 };
 
 QtRuntime::QtRuntime(std::vector<std::string> arguments)
@@ -65,7 +67,10 @@ QtRuntime::~QtRuntime() = default;
 
 OsFunctions& QtRuntime::Os() { return parts_->os; }
 QtOs& QtRuntime::LinuxOs() { return parts_->os; }
-SettingsBackend* QtRuntime::Settings() { return &parts_->settings; }
+SettingsBackend* QtRuntime::Settings() {
+  if (parts_->hack_settings) return parts_->hack_settings.get();
+  return &parts_->settings;
+}
 QtDisplay& QtRuntime::Display() { return parts_->display; }
 FormWindows& QtRuntime::Windows() { return parts_->windows; }
 const HackHost* QtRuntime::Hack() const { return parts_->hack.get(); }
@@ -74,11 +79,13 @@ bool QtRuntime::ReleaseHackTermination() {
   return parts_->hack && parts_->hack->ReleaseTermination();
 }
 
-void QtRuntime::EnterHackMode(WindowHandle target) {
+void QtRuntime::EnterHackMode(WindowHandle target, const HackOptions& options) {
   parts_->hack = std::make_unique<HackHost>(target, parts_->windows.Router());
+  parts_->hack_settings = std::make_unique<HackSettings>(parts_->settings, options);
   parts_->os.SetHackMode();
-  // One instance per monitor: the first to take the lock plays, the others are silent.
-  parts_->music_lock.Take(MusicLock::DefaultPath());
+  // One instance per monitor: the first to take the lock plays, the others are silent. A
+  // preview left open must not silence the real run.
+  if (!options.preview) parts_->music_lock.Take(MusicLock::DefaultPath());
 }
 
 std::string QtRuntime::CommandLine() const { return CommandLineOf(arguments_); }

@@ -11,6 +11,7 @@ namespace vortamis {
 
 class FormWindows;
 class HackHost;
+struct HackOptions;
 class QtDisplay;
 class QtOs;
 class SoftwareDisplay;
@@ -43,9 +44,10 @@ class QtRuntime : public FormsRuntime {
   QtOs& LinuxOs();
   // Another display takes the place of the Qt windows' for the DirectX objects made after.
   void UseDisplay(SoftwareDisplay& display) { display_in_use_ = &display; }
-  // XScreenSaver's hack mode: the forms' window goes into `target`, and only the instance
-  // that holds the user's music lock plays music. Before any form is loaded.
-  void EnterHackMode(WindowHandle target);
+  // XScreenSaver's hack mode: the forms' window goes into `target`, the music options of
+  // `options` stand in for the stored ones, and only the instance that holds the user's
+  // music lock plays music; a preview never takes it. Before any form is loaded.
+  void EnterHackMode(WindowHandle target, const HackOptions& options);
   const HackHost* Hack() const;
   // Hack mode stops catching SIGTERM, which from then on ends the process at once; true
   // when SIGTERM ended the run.

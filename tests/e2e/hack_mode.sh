@@ -77,6 +77,33 @@ case $CASE in
     expect_spider_in_host
     expect_end_by_sigterm
     ;;
+  preview_silent)  # the settings program's preview: music on, yet no audio and no music lock
+    # Every sound the program makes goes to a file: ALSA's default output writes there, and
+    # no sound server can be reached.
+    export XDG_CONFIG_HOME="$work_dir/config" ALSA_CONFIG_PATH="$work_dir/asound.conf"
+    export PULSE_SERVER="unix:$work_dir/no-sound-server"
+    mkdir -p "$XDG_CONFIG_HOME/vortamis"
+    printf '[Settings]\nPlay=True\n' >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Saver.conf"
+    audio="$work_dir/audio.raw"
+    printf 'pcm.!default { type file slave.pcm { type null } file "%s" format raw }\n' "$audio" \
+      >"$ALSA_CONFIG_PATH"
+    lock="$XDG_RUNTIME_DIR/vortamis-music-$(id -u).lock"
+    start_host 400 300
+    XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root -music --window-id "$host"
+    preview=$hack preview_log=$hack_log
+    expect_spider_in_host
+    sleep 2  # the tune would have started by now
+    [ ! -e "$audio" ] || fail "the preview opened an audio output"
+    flock -n "$lock" true || fail "the preview holds the music lock"
+    [ ! -s "$preview_log" ] || fail "the preview said: $(cat "$preview_log")"
+    # The real run beside the open preview plays: the file shows that sound gets there.
+    XSCREENSAVER_WINDOW=$host start_hack "$VORTAMIS" -root
+    wait_until 20 test -s "$audio" || fail "the run beside the preview plays nothing"
+    flock -n "$lock" true && fail "the run does not hold the music lock"
+    expect_end_by_sigterm
+    hack=$preview hack_log=$preview_log
+    expect_end_by_sigterm
+    ;;
   bad_ids)  # not a number, 0, out of range, no such window: a message and exit code 2
     xwininfo -id 12345 >/dev/null 2>&1 && fail "window 12345 exists on this display"
     for id in abc 0 0x100000000 12345; do

@@ -21,7 +21,8 @@ run --help
 [ ! -s "$work_dir/err" ] || fail "--help wrote to standard error: $(cat "$work_dir/err")"
 [ "$(head -n1 "$work_dir/out")" = 'Usage: vortamis [SWITCH]' ] ||
   fail "--help begins: $(head -n1 "$work_dir/out")"
-for word in /s /c '/p ID' /a -root '-window-id ID' --add-to-xscreensaver --version \
+for word in /s /c '/p ID' /a -root '-window-id ID' -music -no-music '-music-file FILE' \
+    --add-to-xscreensaver --version \
     'vortamis/Vortamis Screen Saver.conf' vortamis/password; do
   grep -qF -- "$word" "$work_dir/out" || fail "--help does not mention $word"
 done

@@ -43,18 +43,29 @@ grep -q GNU_RELRO <<<"$program_elf" || fail "the program has no RELRO"
 grep -q '__[a-z_]*_chk' <<<"$(nm -D "$unpacked/usr/bin/vortamis")" ||
   fail "the program calls no fortified function"
 
-# Each theme icon is the pixmap's picture, nearest-pixel at its size: the same pixels as
-# ImageMagick's point filter makes from the 32-pixel one, on a ground neither picture has.
+# Each theme icon is the scene's spider drawn at its size: in the scene's colours only
+# (brown, grey, white, black) on a transparent ground, and not the 32-pixel pixmap enlarged.
 flat() { convert "$1" "${@:3}" -background magenta -flatten "$2"; }
 for size in 48 64 128 256; do
   icon="$unpacked/usr/share/icons/hicolor/${size}x$size/apps/vortamis.png"
   [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x$size" ] ||
     fail "the $size-px icon is not one"
-  flat "$unpacked/usr/share/pixmaps/vortamis.xpm" "$out/expected.png" \
-    -filter point -resize "${size}x$size"
   flat "$icon" "$out/icon.png"
-  differ=$(compare -metric AE "$out/expected.png" "$out/icon.png" null: 2>&1) || true
-  [ "$differ" = 0 ] || fail "the $size-px icon differs from the pixmap in $differ pixels"
+  colours=$(convert "$out/icon.png" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' |
+    sort | tr '\n' ' ')
+  for colour in $colours; do
+    case $colour in
+      '#A04800' | '#C4C4C4' | '#FFFFFF' | '#000000' | '#FF00FF') ;;
+      *) fail "the $size-px icon has a colour the scene has not: $colour" ;;
+    esac
+  done
+  grep -q '#A04800' <<<"$colours" || fail "the $size-px icon has no brown spider"
+  [ "$(convert "$out/icon.png" -format '%[hex:p{0,0}]' info:)" = FF00FF ] ||
+    fail "the $size-px icon's corner is not transparent"
+  flat "$unpacked/usr/share/pixmaps/vortamis.xpm" "$out/enlarged.png" \
+    -filter point -resize "${size}x$size"
+  differ=$(compare -metric AE "$out/enlarged.png" "$out/icon.png" null: 2>&1) || true
+  [ "$differ" -gt $((size * size / 20)) ] || fail "the $size-px icon is the pixmap enlarged"
 done
 zcat "$unpacked/usr/share/man/man6/vortamis.6.gz" | grep -qx '.SS XScreenSaver options' ||
   fail "the manual page does not list the XScreenSaver options"

@@ -74,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         OptionCase{"env_not_a_number", {"-root"}, std::optional<std::string>("screen"),
                    Kind::kError, 0},
-        OptionCase{"env_zero", {"--root"}, std::optional<std::string>("0x0"), Kind::kError, 0}),
+        OptionCase{"env_zero", {"--root"}, std::optional<std::string>("0x0"), Kind::kError, 0},
+        // The music options are read in hack mode only, and a file must be named.
+        OptionCase{"music_alone_is_no_hack", {"-music", "-music-file", "a.mid"}, kUnset,
+                   Kind::kNone, 0},
+        OptionCase{"music_with_root", {"-no-music", "-root", "-music-file", "-root"}, kUnset,
+                   Kind::kRoot, 0},
+        OptionCase{"music_file_missing", {"-root", "-music-file"}, kUnset, Kind::kError, 0}),
     [](const testing::TestParamInfo<OptionCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

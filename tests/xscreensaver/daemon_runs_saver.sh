@@ -10,7 +10,7 @@ source "$here/../e2e/xsession.sh"
 source "$here/../e2e/scene_checks.sh"
 
 command -v xscreensaver >/dev/null && command -v xscreensaver-command >/dev/null ||
-  fail "XScreenSaver is not installed (scripts/install-deps.sh linux)"
+  fail "XScreenSaver is not installed (scripts/install-deps.sh test)"
 
 # The daemon refuses to run display modes as root, so there it runs as nobody, with a home
 # and a runtime folder of that user's own inside the work folder.

@@ -69,6 +69,7 @@ HackOptions ReadHackOptions(const std::vector<std::string>& arguments,
   if (WindowsSwitch(arguments)) return {};
   bool root = false;
   std::optional<std::string> window_id;
+  HackOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "-root" || option == "--root") {
@@ -76,6 +77,13 @@ HackOptions ReadHackOptions(const std::vector<std::string>& arguments,
     } else if (option == "-window-id" || option == "--window-id") {
       if (i + 1 >= arguments.size()) return Error(option + " needs a window id");
       window_id = arguments[++i];
+    } else if (option == "-music" || option == "--music") {
+      options.play_music = true;
+    } else if (option == "-no-music" || option == "--no-music") {
+      options.play_music = false;
+    } else if (option == "-music-file" || option == "--music-file") {
+      if (i + 1 >= arguments.size()) return Error(option + " needs a file");
+      options.music_file = arguments[++i];
     } else if (TakesValue(option)) {
       ++i;
     }
@@ -83,17 +91,22 @@ HackOptions ReadHackOptions(const std::vector<std::string>& arguments,
   if (window_id) {
     const auto window = ReadWindowId(*window_id);
     if (!window) return Error("not a window id: \"" + *window_id + "\"");
-    return {HackOptions::Kind::kWindow, *window, {}};
-  }
-  if (!root) return {};
-  if (xscreensaver_window && !xscreensaver_window->empty()) {
+    options.kind = HackOptions::Kind::kWindow;
+    options.window = *window;
+    options.preview = true;
+  } else if (!root) {
+    return {};
+  } else if (xscreensaver_window && !xscreensaver_window->empty()) {
     const auto window = ReadWindowId(*xscreensaver_window);
     if (!window) {
       return Error("XSCREENSAVER_WINDOW is not a window id: \"" + *xscreensaver_window + "\"");
     }
-    return {HackOptions::Kind::kWindow, *window, {}};
+    options.kind = HackOptions::Kind::kWindow;
+    options.window = *window;
+  } else {
+    options.kind = HackOptions::Kind::kRoot;
   }
-  return {HackOptions::Kind::kRoot, 0, {}};
+  return options;
 }
 
 }  // namespace vortamis

@@ -20,6 +20,13 @@ struct HackOptions {
   Kind kind = Kind::kNone;
   WindowHandle window = 0;
   std::string error;
+  // The window came from -window-id, as the settings program's preview names it: the
+  // preview stays silent, whatever the music options say.
+  bool preview = false;
+  // -music / -no-music (the last one given) and -music-file FILE: where given, they stand
+  // in for the stored "Play" and "Music File" for this run.
+  std::optional<bool> play_music;
+  std::optional<std::string> music_file;
 };
 
 // A window id in hex ("0x2c00001") or decimal; nothing when not a usable id.
