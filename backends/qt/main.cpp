@@ -9,6 +9,8 @@
 #include "app/program.h"
 #include "backends/qt/add_to_xscreensaver.h"
 #include "backends/qt/info_switches.h"
+#include "backends/qt/lock/lock.h"
+#include "backends/qt/lock/lock_start.h"
 #include "backends/qt/qt_runtime.h"
 #include "backends/qt/termination_signal.h"
 #include "backends/qt/wayland/wayland_saver.h"
@@ -41,6 +43,10 @@ Outcome Main(int argc, char** argv) {
     }
     return {added.exit_status};
   }
+  // Started by the lock to draw the scene: its own full-screen run, asking no caption.
+  const std::optional<vortamis::SceneChildStart> scene_child =
+      vortamis::SceneChildFromEnvironment();
+  if (scene_child) arguments = {vortamis::kSceneChildSwitch};
   const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
   const vortamis::HackOptions hack = vortamis::ReadHackOptions(
       arguments, xscreensaver_window ? std::optional<std::string>(xscreensaver_window)
@@ -50,8 +56,9 @@ Outcome Main(int argc, char** argv) {
     return {2};
   }
   std::optional<vortamis::WaylandStart> wayland =
-      hack.kind == vortamis::HackOptions::Kind::kNone ? vortamis::ChooseWaylandStart(arguments)
-                                                      : std::nullopt;
+      hack.kind == vortamis::HackOptions::Kind::kNone && !scene_child
+          ? vortamis::ChooseWaylandStart(arguments)
+          : std::nullopt;
   if (wayland && wayland->kind == vortamis::WaylandRunKind::kRefuse) {
     std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
     return {1};
@@ -62,6 +69,10 @@ Outcome Main(int argc, char** argv) {
   if (const std::optional<std::string> problem = vortamis::X11DisplayProblem(arguments)) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
     return {1};
+  }
+  if (!scene_child && hack.kind == vortamis::HackOptions::Kind::kNone && !native_wayland &&
+      vortamis::WantsLock(arguments)) {
+    return {vortamis::RunLock(argc, argv)};
   }
   QApplication application(argc, argv);
   vortamis::QtRuntime runtime(std::move(arguments));
@@ -76,6 +87,7 @@ Outcome Main(int argc, char** argv) {
     }
     runtime.EnterHackMode(target);
   }
+  if (scene_child) runtime.EnterLockScene(scene_child->window, scene_child->lock_fd);
   std::unique_ptr<vortamis::WaylandSaver> wayland_saver;
   if (native_wayland) {
     wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland, runtime);

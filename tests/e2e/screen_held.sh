@@ -78,9 +78,11 @@ expect_locked() {
   wait_until 10 saver_ended || fail "the right password did not end the saver"
   ends_with_status_0
 }
+# The window that covers the second monitor: a cover of its own, or the lock's one window
+# over the whole root.
 cover_window() {
-  xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Lock Attacker/ {print $1}' |
-    head -n1
+  xwininfo -root -children |
+    awk '/ (1920x1080\+1920\+0|3840x1080\+0\+0) / && !/Lock Attacker/ {print $1}' | head -n1
 }
 
 start_saver
