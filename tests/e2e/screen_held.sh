@@ -28,6 +28,7 @@
 #   second_while_hung  the scene's process stopped (SIGSTOP): a second "/s" ends at once,
 #                      since the lock still holds the screen, and a key still opens the
 #                      prompt
+#   x_screens          a second X screen of the display, with a desktop of its own: covered
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -45,6 +46,10 @@ case $CASE in
     xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
     xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
     export SCREENSHOT_AREA=1920x1080+0+0
+    ;;
+  x_screens)
+    start_xvfb -screen 0 1920x1080x24 -screen 1 800x600x24
+    second_screen="${DISPLAY%.*}.1"
     ;;
   outside_monitors)
     start_xvfb -screen 0 3840x1080x24
@@ -261,6 +266,16 @@ case $CASE in
     xdotool key Return
     wait_until 10 saver_ended || fail "the right password did not end the saver"
     ends_with_status_0
+    ;;
+  x_screens)
+    DISPLAY=$second_screen start "$LOCK_ATTACKER" desktop "$desktop_colour"
+    DISPLAY=$second_screen "$LOCK_ATTACKER" watch "$desktop_colour" "$watch_ms" \
+      >"$work_dir/watch.out" &
+    watcher=$!
+    started_pids+=("$watcher")
+    sleep 0.1
+    watch_expect_held "a desktop was shown on the second X screen"
+    expect_locked "a desktop was shown on the second X screen"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -87,6 +88,7 @@ class Lock : private ScreenGuard::Picture {
     guard_.SetWanted(true);
     guard_.SetPicture(this);
     guard_.TryGrab();
+    CoverOtherScreens();
     StartScene();
     FollowGuard(false);
     FollowScreens();
@@ -117,12 +119,22 @@ class Lock : private ScreenGuard::Picture {
       QObject::connect(screen, &QScreen::geometryChanged, &window_, refit);
     };
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &window_,
-                     [refit, watch](QScreen* screen) {
-                       watch(screen);
-                       refit();
-                     });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &window_, refit);
+    // Queued: while the signal runs, a screen that goes is still in the list.
+    QObject::connect(
+        qGuiApp, &QGuiApplication::screenAdded, &window_,
+        [this, refit, watch](QScreen* screen) {
+          watch(screen);
+          refit();
+          CoverOtherScreens();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        qGuiApp, &QGuiApplication::screenRemoved, &window_,
+        [this, refit] {
+          refit();
+          CoverOtherScreens();
+        },
+        Qt::QueuedConnection);
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &window_, refit);
   }
 
@@ -143,6 +155,33 @@ class Lock : private ScreenGuard::Picture {
     if (area == scene_area_) return;
     scene_area_ = area;
     X11PlaceWindow(scene_window_, scene_area_);
+  }
+
+  // Each other X screen of the display (a root of its own) gets a black window of the same
+  // kind, which the guard holds as a cover.
+  void CoverOtherScreens() {
+    for (const auto& cover : covers_) guard_.RemoveCover(*cover);
+    for (auto& cover : covers_) cover.release()->deleteLater();
+    covers_.clear();
+    if (ending_) return;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    std::vector<QScreen*> covered;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const bool same_root = primary->virtualSiblings().contains(screen);
+      const bool done = std::any_of(covered.begin(), covered.end(), [&](const QScreen* other) {
+        return other->virtualSiblings().contains(screen);
+      });
+      if (same_root || done) continue;
+      covered.push_back(screen);
+      const QRect area = screen->virtualGeometry();
+      auto cover = std::make_unique<LockWindow>(
+          QString(), LockWindow::Hooks{[this](QEvent& event) { OnInput(event); }, {}, {}},
+          screen, area);
+      cover->show();
+      guard_.AddCover(*cover, area);
+      covers_.push_back(std::move(cover));
+    }
   }
 
   void StartScene() {
@@ -291,6 +330,8 @@ class Lock : private ScreenGuard::Picture {
     }
     guard_.SetPicture(nullptr);
     guard_.SetWanted(false);
+    for (const auto& cover : covers_) guard_.RemoveCover(*cover);
+    covers_.clear();
     window_.setWindowTitle(QString());
     window_.hide();
     X11Sync();
@@ -328,6 +369,7 @@ class Lock : private ScreenGuard::Picture {
   WrongPasswordDelay delay_;
   LockWindow window_;
   ScreenGuard guard_;
+  std::vector<std::unique_ptr<LockWindow>> covers_;
   SceneProcess scene_;
   std::unique_ptr<QSocketNotifier> scene_notifier_;
   WindowHandle scene_window_ = 0;

@@ -10,7 +10,7 @@
 
 namespace vortamis {
 
-LockWindow::LockWindow(const QString& caption, Hooks hooks)
+LockWindow::LockWindow(const QString& caption, Hooks hooks, QScreen* screen, const QRect& area)
     : RemakableWidget(nullptr,
                       Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
       hooks_(std::move(hooks)) {
@@ -22,7 +22,9 @@ LockWindow::LockWindow(const QString& caption, Hooks hooks)
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The server paints it: a backing store of the root's size would cost more than the scene.
   setUpdatesEnabled(false);
-  setGeometry(X11RootArea());
+  // Before the native window exists, so that it is made on that X screen.
+  if (screen) setScreen(screen);
+  setGeometry(area.isEmpty() ? X11RootArea() : area);
   native_ = static_cast<WindowHandle>(winId());
   X11SetBlackBackground(native_);
 }
@@ -47,7 +49,8 @@ bool LockWindow::event(QEvent* event) {
       return RemakableWidget::event(event);
     case QEvent::WinIdChange: {
       const auto native = static_cast<WindowHandle>(internalWinId());
-      if (native != 0 && native != native_) {
+      // The first window, made in the constructor, is no news.
+      if (native != 0 && native != native_ && native_ != 0) {
         native_ = native;
         X11SetBlackBackground(native_);
         if (hooks_.native_window_made) hooks_.native_window_made();

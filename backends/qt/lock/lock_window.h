@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QRect>
 #include <functional>
 
 #include "backends/qt/screen_guard.h"
+
+class QScreen;
 
 namespace vortamis {
 
@@ -20,7 +23,10 @@ class LockWindow : public RemakableWidget {
     // Moved or resized, by the lock or by another client.
     std::function<void()> moved;
   };
-  LockWindow(const QString& caption, Hooks hooks);
+  // Over the default X screen's whole root; or, given `screen`, over `area` of that X
+  // screen (another X screen of the display, which the first root does not reach).
+  LockWindow(const QString& caption, Hooks hooks, QScreen* screen = nullptr,
+             const QRect& area = QRect());
 
  protected:
   bool event(QEvent* event) override;
