@@ -29,6 +29,9 @@
 #                      since the lock still holds the screen, and a key still opens the
 #                      prompt
 #   x_screens          a second X screen of the display, with a desktop of its own: covered
+#   new_after_hung     the right password ends a run whose scene's process is stopped; a
+#                      "/s" started at once after it runs and locks, though the old run may
+#                      still wait for its scene
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -276,6 +279,26 @@ case $CASE in
     sleep 0.1
     watch_expect_held "a desktop was shown on the second X screen"
     expect_locked "a desktop was shown on the second X screen"
+    ;;
+  new_after_hung)
+    scene=$(scene_process)
+    [ -n "$scene" ] || fail "no process of its own runs the scene"
+    kill -STOP "$scene"
+    xdotool key a
+    wait_until 10 prompt_shown || fail "a key did not open the prompt while the scene hung"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    first=$saver
+    # The screen is let go before the scene is waited for: a new run starts meanwhile.
+    no_running_caption() { [ -z "$(saver_window)" ]; }
+    wait_until 10 no_running_caption || fail "the run kept its window after the password"
+    ! process_ended "$first" || fail "the run did not wait for its stopped scene at all"
+    start "$VORTAMIS" /s
+    saver=$last_pid
+    wait_until 10 process_ended "$first" || fail "the first run did not end"
+    wait "$first" || fail "the first run ended with status $?"
+    ! saver_ended || fail "the new /s ended at once, though nothing held the screen"
+    expect_locked "a run whose scene hung was ended"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

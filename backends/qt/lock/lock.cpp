@@ -194,6 +194,7 @@ class Lock : private ScreenGuard::Picture {
       std::fputs("vortamis: the scene could not be started; the screen stays black\n", stderr);
       return;
     }
+    scene_waiting_ = false;
     scene_notifier_ = std::make_unique<QSocketNotifier>(scene_.Socket(), QSocketNotifier::Read);
     QObject::connect(scene_notifier_.get(), &QSocketNotifier::activated, &window_,
                      [this] { OnSceneMessages(); });
@@ -212,6 +213,7 @@ class Lock : private ScreenGuard::Picture {
                ReceiveLockMessage(scene_.Socket(), false, gone)) {
       if (message->kind != LockMessage::Kind::kVerify) continue;
       unanswered_.stop();
+      scene_waiting_ = true;
       // Asked once Qt has left the notifier: the prompt waits in an event loop of its own.
       QTimer::singleShot(0, &window_, [this] { AnswerScene(); });
     }
@@ -249,10 +251,14 @@ class Lock : private ScreenGuard::Picture {
   void OnInput(QEvent& event) {
     if (ending_) return;
     if (prompt_) {
-      // Typed at the prompt; nothing else reaches the scene while it is open.
+      // Typed at the prompt, or a click on its buttons; nothing reaches the scene while it
+      // is open.
       if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
         QWidget* target = prompt_->focusWidget();
         QCoreApplication::sendEvent(target ? target : prompt_.get(), &event);
+      } else if (event.type() == QEvent::MouseButtonPress ||
+                 event.type() == QEvent::MouseButtonRelease) {
+        ClickOnPrompt(static_cast<const QMouseEvent&>(event));
       }
       return;
     }
@@ -292,6 +298,18 @@ class Lock : private ScreenGuard::Picture {
     }
   }
 
+  // The grab sends every click to the lock's window: one over the prompt goes to the
+  // prompt's control beneath it.
+  void ClickOnPrompt(const QMouseEvent& click) {
+    const QPointF global = click.globalPosition();
+    const QPoint in_host = prompt_->mapFromGlobal(global.toPoint());
+    QWidget* target = prompt_->childAt(in_host);
+    if (!target) return;
+    QMouseEvent copy(click.type(), target->mapFromGlobal(global), global, click.button(),
+                     click.buttons(), click.modifiers());
+    QCoreApplication::sendEvent(target, &copy);
+  }
+
   bool AskPassword() {
     if (prompt_) return false;
     prompt_ = std::make_unique<PromptHost>(Native(), scene_area_);
@@ -301,22 +319,32 @@ class Lock : private ScreenGuard::Picture {
     return accepted;
   }
 
+  // The scene asked: the prompt opens, unless one is open already, whose answer it gets.
   void AnswerScene() {
     if (ending_ || prompt_) return;
-    const bool accepted = AskPassword();
-    if (accepted) {
+    if (AskPassword()) {
       End();
-      return;
+    } else {
+      TellSceneRefused();
     }
-    LockMessage answer;
-    answer.kind = LockMessage::Kind::kAnswer;
-    if (scene_.Running()) SendLockMessage(scene_.Socket(), answer);
   }
 
   // A stop request the scene did not ask about.
   void AskAndEnd() {
     if (ending_ || prompt_) return;
-    if (AskPassword()) End();
+    if (AskPassword()) {
+      End();
+    } else {
+      TellSceneRefused();
+    }
+  }
+
+  void TellSceneRefused() {
+    if (!scene_waiting_) return;
+    scene_waiting_ = false;
+    LockMessage answer;
+    answer.kind = LockMessage::Kind::kAnswer;
+    if (scene_.Running()) SendLockMessage(scene_.Socket(), answer);
   }
 
   // The password was given: the screen and the caption go first, then the scene may end.
@@ -382,6 +410,8 @@ class Lock : private ScreenGuard::Picture {
   int place_watch_ = 0;
   std::unique_ptr<PromptHost> prompt_;
   bool ending_ = false;
+  // The scene asked for the password and waits for the answer.
+  bool scene_waiting_ = false;
 };
 
 }  // namespace
