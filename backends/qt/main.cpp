@@ -10,6 +10,8 @@
 #include "app/program.h"
 #include "backends/qt/add_to_xscreensaver.h"
 #include "backends/qt/info_switches.h"
+#include "backends/qt/lock/lock.h"
+#include "backends/qt/lock/lock_start.h"
 #include "backends/qt/qt_runtime.h"
 #include "backends/qt/qt_start_failure.h"
 #include "backends/qt/termination_signal.h"
@@ -43,6 +45,10 @@ Outcome Main(int argc, char** argv) {
     }
     return {added.exit_status};
   }
+  // Started by the lock to draw the scene: its own full-screen run, asking no caption.
+  const std::optional<vortamis::SceneChildStart> scene_child =
+      vortamis::SceneChildFromEnvironment();
+  if (scene_child) arguments = {vortamis::kSceneChildSwitch};
   const char* xscreensaver_window = std::getenv("XSCREENSAVER_WINDOW");
   const vortamis::HackOptions hack = vortamis::ReadHackOptions(
       arguments, xscreensaver_window ? std::optional<std::string>(xscreensaver_window)
@@ -52,8 +58,9 @@ Outcome Main(int argc, char** argv) {
     return {2};
   }
   std::optional<vortamis::WaylandStart> wayland =
-      hack.kind == vortamis::HackOptions::Kind::kNone ? vortamis::ChooseWaylandStart(arguments)
-                                                      : std::nullopt;
+      hack.kind == vortamis::HackOptions::Kind::kNone && !scene_child
+          ? vortamis::ChooseWaylandStart(arguments)
+          : std::nullopt;
   if (wayland && wayland->kind == vortamis::WaylandRunKind::kRefuse) {
     std::fprintf(stderr, "vortamis: %s\n", std::string(vortamis::kNoScreenHoldMessage).c_str());
     return {1};
@@ -65,7 +72,12 @@ Outcome Main(int argc, char** argv) {
     std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
     return {1};
   }
+  // Covers the lock's own start too: it makes its QApplication inside.
   std::optional<vortamis::QtStartFailureExit> start_failure_exit(std::in_place);
+  if (!scene_child && hack.kind == vortamis::HackOptions::Kind::kNone && !native_wayland &&
+      vortamis::WantsLock(arguments)) {
+    return {vortamis::RunLock(argc, argv)};
+  }
   QApplication application(argc, argv);
   start_failure_exit.reset();
   vortamis::QtRuntime runtime(std::move(arguments));
@@ -80,6 +92,7 @@ Outcome Main(int argc, char** argv) {
     }
     runtime.EnterHackMode(target, hack);
   }
+  if (scene_child) runtime.EnterLockScene(scene_child->window, scene_child->lock_fd);
   std::unique_ptr<vortamis::WaylandSaver> wayland_saver;
   if (native_wayland) {
     wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland, runtime);

@@ -47,7 +47,7 @@ bool QtOs::SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int
 bool QtOs::SystemParametersInfoA(std::uint32_t action, std::uint32_t param, void*,
                                  std::uint32_t) {
   if (action != SPI_SETSCREENSAVERRUNNING) return false;
-  if (hack_mode_ || input_held_by_compositor_) return true;
+  if (hack_mode_ || input_held_by_compositor_ || ask_lock_) return true;
   if (grabbing_) grabbing_->SetInputGrab(false);
   grabbing_ = nullptr;
   if (param != 0 && topmost_) {
@@ -113,6 +113,7 @@ std::int32_t QtOs::PwdChangePasswordA(const std::string&, WindowHandle, std::uin
 }
 
 std::int32_t QtOs::VerifyScreenSavePwd(WindowHandle window) {
+  if (ask_lock_) return ask_lock_() ? 1 : 0;
   const bool accepted = VerifyPassword(password_store_, password_delay_, windows_.Find(window));
   if (accepted && password_accepted_) password_accepted_();
   return accepted ? 1 : 0;

@@ -61,6 +61,11 @@ class QtOs : public OsFunctions {
   void SetHackMode() { hack_mode_ = true; }
   // A Wayland compositor keeps the input with the saver's own surfaces: no X grab is taken.
   void SetInputHeldByCompositor() { input_held_by_compositor_ = true; }
+  // The scene's process under the lock: the lock holds the input and asks for the
+  // password; `ask_lock` is true when the run may end.
+  void SetPasswordAskedByLock(std::function<bool()> ask_lock) {
+    ask_lock_ = std::move(ask_lock);
+  }
   // Told when the password prompt accepted the password (a session lock may then go).
   void SetPasswordAcceptedListener(std::function<void()> listener) {
     password_accepted_ = std::move(listener);
@@ -73,6 +78,7 @@ class QtOs : public OsFunctions {
   bool hack_mode_ = false;
   bool input_held_by_compositor_ = false;
   std::function<void()> password_accepted_;
+  std::function<bool()> ask_lock_;
   // The saver window: the one made topmost; it takes the input while the saver runs.
   QPointer<FormWidget> topmost_;
   QPointer<FormWidget> grabbing_;

@@ -16,6 +16,7 @@
 #include "backends/qt/forms/qt_picture_box.h"
 #include "backends/qt/forms/qt_window.h"
 #include "backends/qt/hack_settings.h"
+#include "backends/qt/lock/scene_link.h"
 #include "backends/qt/music/fluid_music.h"
 #include "backends/qt/music/music_lock.h"
 #include "backends/qt/music/silent_music.h"
@@ -51,6 +52,7 @@ struct QtRuntime::Parts {
   SilentMusic silent_music;
   MusicLock music_lock;
   std::unique_ptr<HackHost> hack;
+  std::unique_ptr<SceneLink> scene_link;
   QtSettings settings{QtSettings::DefaultFolder()};
   std::unique_ptr<HackSettings> hack_settings;
 };
@@ -86,6 +88,15 @@ void QtRuntime::EnterHackMode(WindowHandle target, const HackOptions& options) {
   // One instance per monitor: the first to take the lock plays, the others are silent. A
   // preview left open must not silence the real run.
   if (!options.preview) parts_->music_lock.Take(MusicLock::DefaultPath());
+}
+
+void QtRuntime::EnterLockScene(WindowHandle target, int lock_fd) {
+  parts_->hack = std::make_unique<HackHost>(target, parts_->windows.Router());
+  parts_->scene_link =
+      std::make_unique<SceneLink>(lock_fd, [this] { return parts_->hack->Form(); });
+  // A window the lock destroyed ends the run without a question.
+  parts_->os.SetPasswordAskedByLock(
+      [this] { return parts_->hack->EndRequested() || parts_->scene_link->AskLock(); });
 }
 
 std::string QtRuntime::CommandLine() const { return CommandLineOf(arguments_); }
@@ -133,6 +144,7 @@ void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::i
 void QtRuntime::DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (parts_->hack) parts_->hack->Poll();
+  if (parts_->scene_link) parts_->scene_link->Poll();
   parts_->windows.Errors().RaiseHeld();
 }
 
@@ -158,7 +170,9 @@ std::chrono::nanoseconds QtRuntime::SceneDelay() const {
 
 std::unique_ptr<DirectXBackend> QtRuntime::CreateDirectX() {
   MusicSystem* music = &parts_->music;
-  if (parts_->hack && !parts_->music_lock.Held()) music = &parts_->silent_music;
+  if (parts_->hack && !parts_->scene_link && !parts_->music_lock.Held()) {
+    music = &parts_->silent_music;
+  }
   const auto scene_tick_ms = [this] {
     const auto since_start = SceneTime().time_since_epoch();
     return static_cast<std::uint32_t>(

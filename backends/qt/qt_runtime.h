@@ -49,6 +49,10 @@ class QtRuntime : public FormsRuntime {
   // music lock plays music; a preview never takes it. Before any form is loaded.
   void EnterHackMode(WindowHandle target, const HackOptions& options);
   const HackHost* Hack() const;
+  // The scene's process under the lock: the forms' window goes into `target`, the lock's
+  // socket `lock_fd` brings the input and answers for the password; the music plays as in
+  // any run. Before any form is loaded.
+  void EnterLockScene(WindowHandle target, int lock_fd);
   // Hack mode stops catching SIGTERM, which from then on ends the process at once; true
   // when SIGTERM ended the run.
   bool ReleaseHackTermination();

@@ -16,6 +16,9 @@
 //                                            "longest_ms L last_ms T samples N": the longest
 //                                            time the colour stayed visible, and when it
 //                                            was last seen (-1: never)
+//   lock_attacker first-light MS [WxH+X+Y]   samples the root window from its start for
+//                                            up to MS ms and prints the ms until a pixel
+//                                            other than black first showed (-1: never)
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -106,6 +109,51 @@ bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t 
   return shows;
 }
 
+// True when a pixel other than black shows in the area; every second pixel of every
+// second row.
+bool LightShows(xcb_connection_t* connection, xcb_window_t root, int width, int height, int x,
+                int y) {
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), ~0u),
+      nullptr);
+  if (!image) return false;
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+  const int count = xcb_get_image_data_length(image) / 4;
+  bool shows = false;
+  for (int row = 0; row < height && !shows; row += 2) {
+    for (int column = 0; column < width; column += 2) {
+      const int at = row * width + column;
+      if (at < count && (pixels[at] & 0xffffff) != 0) {
+        shows = true;
+        break;
+      }
+    }
+  }
+  std::free(image);
+  return shows;
+}
+
+int FirstLight(xcb_connection_t* connection, xcb_screen_t* screen, int for_ms, const char* area) {
+  int width = screen->width_in_pixels, height = screen->height_in_pixels, x = 0, y = 0;
+  if (area && std::sscanf(area, "%dx%d+%d+%d", &width, &height, &x, &y) != 4) return 2;
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(for_ms);
+  long first_ms = -1;
+  for (auto now = start; now < end; now = Clock::now()) {
+    if (LightShows(connection, screen->root, width, height, x, y)) {
+      first_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
+                     .count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::printf("first_light_ms %ld\n", first_ms);
+  return 0;
+}
+
 int Watch(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour, int for_ms,
           const char* area) {
   int width = screen->width_in_pixels, height = screen->height_in_pixels, x = 0, y = 0;
@@ -175,6 +223,9 @@ int main(int argc, char** argv) {
   if (command == "watch" && (argc == 4 || argc == 5)) {
     return Watch(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]),
                  argc == 5 ? argv[4] : nullptr);
+  }
+  if (command == "first-light" && (argc == 3 || argc == 4)) {
+    return FirstLight(connection, screen, std::atoi(argv[2]), argc == 4 ? argv[3] : nullptr);
   }
   if (command == "focus-none") {
     const xcb_window_t check = xcb_generate_id(connection);

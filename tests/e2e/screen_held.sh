@@ -19,6 +19,19 @@
 #   focus_none         no password; the X input focus put on no window during the run, as
 #                      XWayland's window manager does: the saver takes it back, and a key
 #                      ends it (only without a window manager: the attacker plays one)
+#   scene_crashed      the scene's process killed by SIGSEGV: the desktop never shows
+#   signals            SIGHUP, SIGPIPE, SIGINT, SIGQUIT, SIGUSR1 and SIGUSR2 to the lock
+#   monitor_deleted    another client deletes the second RandR monitor during the run:
+#                      its area stays covered
+#   outside_monitors   one monitor on the left half of the root: the right half, outside
+#                      every monitor, is covered too
+#   second_while_hung  the scene's process stopped (SIGSTOP): a second "/s" ends at once,
+#                      since the lock still holds the screen, and a key still opens the
+#                      prompt
+#   x_screens          a second X screen of the display, with a desktop of its own: covered
+#   new_after_hung     the right password ends a run whose scene's process is stopped; a
+#                      "/s" started at once after it runs and locks, though the old run may
+#                      still wait for its scene
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -31,10 +44,19 @@ desktop_colour=ff00ff
 watch_ms=3000
 
 case $CASE in
-  cover_*)
+  cover_* | monitor_deleted)
     start_xvfb -screen 0 3840x1080x24
     xrandr --setmonitor FIRST 1920/510x1080/290+0+0 screen >/dev/null
     xrandr --setmonitor SECOND 1920/510x1080/290+1920+0 none >/dev/null
+    export SCREENSHOT_AREA=1920x1080+0+0
+    ;;
+  x_screens)
+    start_xvfb -screen 0 1920x1080x24 -screen 1 800x600x24
+    second_screen="${DISPLAY%.*}.1"
+    ;;
+  outside_monitors)
+    start_xvfb -screen 0 3840x1080x24
+    xrandr --setmonitor ONLY 1920/510x1080/290+0+0 screen >/dev/null
     export SCREENSHOT_AREA=1920x1080+0+0
     ;;
   *) start_xvfb ;;
@@ -78,9 +100,27 @@ expect_locked() {
   wait_until 10 saver_ended || fail "the right password did not end the saver"
   ends_with_status_0
 }
+# The window that covers the second monitor: a cover of its own, or the lock's one window
+# over the whole root.
 cover_window() {
-  xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Lock Attacker/ {print $1}' |
-    head -n1
+  xwininfo -root -children |
+    awk '/ (1920x1080\+1920\+0|3840x1080\+0\+0) / && !/Lock Attacker/ {print $1}' | head -n1
+}
+
+# The scene's process, the lock's only child.
+scene_process() { pgrep -P "$saver" | head -n1 || true; }
+second_monitor_watch() {
+  "$LOCK_ATTACKER" watch "$desktop_colour" "$watch_ms" 1920x1080+1920+0 >"$work_dir/watch.out" &
+  watcher=$!
+  started_pids+=("$watcher")
+  sleep 0.1
+}
+desktop_never_shown() {
+  wait "$watcher" || fail "the watch failed"
+  local longest last
+  read -r _ longest _ last _ <"$work_dir/watch.out"
+  echo "desktop visible at most ${longest} ms after: $1"
+  [ "$last" = -1 ] || fail "the desktop showed after $1"
 }
 
 start_saver
@@ -185,6 +225,80 @@ case $CASE in
     xdotool key a
     wait_until 10 saver_ended || fail "a key did not end the run once the password was removed"
     ends_with_status_0
+    ;;
+  scene_crashed)
+    scene=$(scene_process)
+    [ -n "$scene" ] || fail "no process of its own runs the scene"
+    watch_start
+    kill -SEGV "$scene"
+    desktop_never_shown "the scene's process crashed"
+    ! saver_ended || fail "the lock ended with the scene"
+    expect_locked "the scene's process crashed"
+    ;;
+  signals)
+    for signal_name in HUP PIPE INT QUIT USR1 USR2; do
+      kill -s "$signal_name" "$saver"
+      sleep 0.3
+      ! saver_ended || fail "SIG$signal_name ended the lock"
+    done
+    expect_locked "the signals"
+    ;;
+  monitor_deleted)
+    second_monitor_watch
+    xrandr --delmonitor SECOND >/dev/null
+    desktop_never_shown "the second monitor was deleted"
+    expect_locked "the second monitor was deleted"
+    ;;
+  outside_monitors)
+    second_monitor_watch
+    desktop_never_shown "a run with root areas outside every monitor"
+    expect_locked "a run with root areas outside every monitor"
+    ;;
+  second_while_hung)
+    scene=$(scene_process)
+    [ -n "$scene" ] || fail "no process of its own runs the scene"
+    kill -STOP "$scene"
+    start "$VORTAMIS" /s
+    second=$last_pid
+    wait_until 5 process_ended "$second" || fail "a second /s did not end at once"
+    wait "$second" || fail "a second /s ended with status $?"
+    # The scene asks nothing now: the lock asks itself.
+    xdotool key a
+    wait_until 10 prompt_shown || fail "a key did not open the prompt while the scene hung"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    wait_until 10 saver_ended || fail "the right password did not end the saver"
+    ends_with_status_0
+    ;;
+  x_screens)
+    DISPLAY=$second_screen start "$LOCK_ATTACKER" desktop "$desktop_colour"
+    DISPLAY=$second_screen "$LOCK_ATTACKER" watch "$desktop_colour" "$watch_ms" \
+      >"$work_dir/watch.out" &
+    watcher=$!
+    started_pids+=("$watcher")
+    sleep 0.1
+    watch_expect_held "a desktop was shown on the second X screen"
+    expect_locked "a desktop was shown on the second X screen"
+    ;;
+  new_after_hung)
+    scene=$(scene_process)
+    [ -n "$scene" ] || fail "no process of its own runs the scene"
+    kill -STOP "$scene"
+    xdotool key a
+    wait_until 10 prompt_shown || fail "a key did not open the prompt while the scene hung"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    first=$saver
+    # The screen is let go before the scene is waited for: a new run starts meanwhile.
+    no_running_caption() { [ -z "$(saver_window)" ]; }
+    wait_until 10 no_running_caption || fail "the run kept its window after the password"
+    ! process_ended "$first" || fail "the run did not wait for its stopped scene at all"
+    start "$VORTAMIS" /s
+    saver=$last_pid
+    wait_until 10 process_ended "$first" || fail "the first run did not end"
+    wait "$first" || fail "the first run ended with status $?"
+    ! saver_ended || fail "the new /s ended at once, though nothing held the screen"
+    expect_locked "a run whose scene hung was ended"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

@@ -6,18 +6,19 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "backends/qt/x11/x11_holding.h"
 #include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {
 
-class CoverWidget : public RemakableWidget {
+class CoverWidget : public QWidget {
  public:
   // Like the saver window, one that no window manager manages, so none can iconify it.
-  CoverWidget(QScreen& screen, FormWidget& form)
-      : RemakableWidget(nullptr,
-                        Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
-        form_(&form) {
+  CoverWidget(QScreen& screen, FormWidget& form, X11EventRouter& router)
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
+        form_(&form),
+        router_(router) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -27,8 +28,18 @@ class CoverWidget : public RemakableWidget {
     setGeometry(screen.geometry());
     const std::vector<std::string> states{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                                           "_NET_WM_STATE_SKIP_PAGER"};
-    X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
+    const auto native = static_cast<WindowHandle>(winId());
+    X11AddWindowStates(native, states);
+    // Unmapped by another client, it comes back at once.
+    X11SelectEvents(native, kX11StructureEvents);
+    watch_ = router_.Watch(native, [this, native](const X11Event& event) {
+      if (event.kind == X11Event::Kind::kUnmapped && event.window == native) {
+        QTimer::singleShot(0, this, [native] { X11MapRaised(native); });
+      }
+      return false;
+    });
   }
+  ~CoverWidget() override { router_.Unwatch(watch_); }
 
  protected:
   bool event(QEvent* event) override {
@@ -37,7 +48,7 @@ class CoverWidget : public RemakableWidget {
       event->ignore();  // only the run's end takes the covers away
       return true;
     }
-    return RemakableWidget::event(event);
+    return QWidget::event(event);
   }
 
   void paintEvent(QPaintEvent* event) override {
@@ -46,6 +57,8 @@ class CoverWidget : public RemakableWidget {
 
  private:
   QPointer<FormWidget> form_;
+  X11EventRouter& router_;
+  int watch_ = 0;
 };
 
 }  // namespace
@@ -60,10 +73,7 @@ void MonitorCovers::Cover(FormWidget& form) {
   // there): the old covers go once that is over. Queued, too, because while the signal
   // runs the screen going is still in the list.
   const auto rebuild = [this] {
-    for (auto& cover : covers_) {
-      if (form_) form_->Guard().RemoveCover(*cover);
-      cover.release()->deleteLater();
-    }
+    for (auto& cover : covers_) cover.release()->deleteLater();
     covers_.clear();
     Rebuild();
   };
@@ -76,9 +86,6 @@ void MonitorCovers::Cover(FormWidget& form) {
 
 void MonitorCovers::Uncover() {
   screen_watch_.reset();
-  for (auto& cover : covers_) {
-    if (form_) form_->Guard().RemoveCover(*cover);
-  }
   covers_.clear();
   form_ = nullptr;
 }
@@ -94,11 +101,8 @@ void MonitorCovers::Rebuild() {
         screen->geometry().intersects(picture_area)) {
       continue;
     }
-    auto cover = std::make_unique<CoverWidget>(*screen, *form_);
+    auto cover = std::make_unique<CoverWidget>(*screen, *form_, router_);
     cover->showFullScreen();
-    // Unmapped, destroyed, moved, reparented or restacked by another client, it comes back
-    // at once.
-    form_->Guard().AddCover(*cover, screen->geometry());
     covers_.push_back(std::move(cover));
   }
   // The form keeps the keyboard: it is raised over the covers' activation.

@@ -66,7 +66,6 @@ void QtDisplay::SetExclusiveWindow(WindowHandle window) {
   }
   if (exclusive_ && exclusive_ != widget) {
     window_watch_.reset();
-    exclusive_->Guard().SetPicture(nullptr);
     StopXPicture();
     exclusive_->ShowPicture(nullptr);
     covers_.Uncover();
@@ -114,7 +113,6 @@ void QtDisplay::RestoreMode() {
   StopXPicture();
   covers_.Uncover();
   if (exclusive_) {
-    exclusive_->Guard().SetPicture(nullptr);
     exclusive_->ShowPicture(nullptr);
     if (exclusive_->isFullScreen()) exclusive_->showNormal();
   }
@@ -190,9 +188,7 @@ void QtDisplay::StartXPicture() {
         },
         [this] { window_changed_ = true; });
   }
-  exclusive_->Guard().SetPicture(this);
-  // While the window guards the screen it shows only black, painted by Qt.
-  if (x_picture_ || widgets_over_picture_ > 0 || exclusive_->Guarding()) return;
+  if (x_picture_ || widgets_over_picture_ > 0) return;
   x_picture_ = X11PictureWindow::Create(exclusive_->winId(), picture_, windows_.Router());
   if (!x_picture_) return;
   // Qt paints nothing of the window while the picture is shown this way, so it keeps no
@@ -208,15 +204,6 @@ void QtDisplay::StopXPicture() {
   if (exclusive_) {
     exclusive_->setUpdatesEnabled(true);
     exclusive_->update();
-  }
-}
-
-void QtDisplay::FollowGuard(bool window_lost) {
-  if (window_lost && x_picture_) x_picture_->Forget();  // went with its parent
-  if (window_lost || exclusive_->Guarding()) {
-    StopXPicture();
-  } else if (mode_set_) {
-    StartXPicture();
   }
 }
 

@@ -18,12 +18,10 @@ namespace vortamis {
 
 // The display on Qt: the exclusive form window goes full-screen and shows the picture
 // of the mode scaled into it; no physical mode changes.
-class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
+class QtDisplay : public SoftwareDisplay {
  public:
-  explicit QtDisplay(FormWindows& windows) : windows_(windows) {}
-  ~QtDisplay() override {
-    if (exclusive_) exclusive_->Guard().SetPicture(nullptr);
-  }
+  explicit QtDisplay(FormWindows& windows) : windows_(windows), covers_(windows.Router()) {}
+  ~QtDisplay() override = default;
   QtDisplay(const QtDisplay&) = delete;
   QtDisplay& operator=(const QtDisplay&) = delete;
 
@@ -52,8 +50,6 @@ class QtDisplay : public SoftwareDisplay, private ScreenGuard::Picture {
   // The picture in an X window of its own where the server allows, else painted by Qt.
   void StartXPicture();
   void StopXPicture();
-  // The window began or ended guarding the screen, or lost its native window.
-  void FollowGuard(bool window_lost) override;
   // Follows the window's size; true when the X picture was placed anew and shown whole.
   bool PlaceXPicture();
   // The same, and takes the screen's refresh period, when the window may have changed.

@@ -37,14 +37,13 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event) {
 
 FormWidget::FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
                        std::int32_t twips_per_pixel)
-    : RemakableWidget(nullptr, FormWindowFlags(layout)),
+    : QWidget(nullptr, FormWindowFlags(layout)),
       windows_(&windows),
       events_(&events),
       scale_(layout.scale),
       in_taskbar_(layout.in_taskbar),
       dialog_look_(HasDialogLook(layout)),
-      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15),
-      guard_(*this, windows.Router()) {
+      twips_per_pixel_(twips_per_pixel > 0 ? twips_per_pixel : 15) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
@@ -75,7 +74,22 @@ void FormWidget::Detach() {
   windows_ = nullptr;
   events_ = nullptr;
   picture_ = nullptr;
+  focus_keeper_.reset();
   SetInputGrab(false);
+}
+
+void FormWidget::SetInputGrab(bool grab) {
+  grab_wanted_ = grab && !embedded_;
+  TakeGrab();
+}
+
+void FormWidget::TakeGrab() {
+  QWindow* window = windowHandle();
+  if (!window) return;
+  // The window's grab only: a widget grab would route every key to this widget.
+  const bool take = grab_wanted_ && isVisible();
+  window->setKeyboardGrabEnabled(take);
+  window->setMouseGrabEnabled(take);
 }
 
 template <typename Handler>
@@ -200,9 +214,13 @@ void FormWidget::AwaitShown() {
   // manager redirects is on the screen now, and can take the grab.
   X11Sync();
   // Without a window manager nobody gives the window the focus, and keys would go nowhere.
-  if (stay_on_top_) X11TakeFocus(static_cast<WindowHandle>(winId()));
-  guard_.TryGrab();
-  if (Guarding()) PaintUnexposed(rect());
+  if (stay_on_top_) {
+    X11TakeFocus(static_cast<WindowHandle>(winId()));
+    if (!focus_keeper_ && windows_) {
+      focus_keeper_ = std::make_unique<FocusKeeper>(*this, windows_->Router());
+    }
+  }
+  TakeGrab();
   pointer_position_due_ = true;
   QCoreApplication::postEvent(this, new QEvent(kPointerShown));
 }
@@ -257,7 +275,7 @@ void FormWidget::ShowPicture(const QImage* picture) {
 
 void FormWidget::RepaintPicture(std::span<const RECT> picture_rects) {
   // While guarding, the screen stays black whatever the picture does.
-  if (!picture_ || !isVisible() || Guarding()) return;
+  if (!picture_ || !isVisible()) return;
   const PictureFit fit(picture_->size(), size());
   QRegion region;
   for (const RECT& rect : picture_rects) {
@@ -288,10 +306,6 @@ void FormWidget::PaintUnexposed(const QRect& area) {
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  if (Guarding()) {
-    guard_.Paint(painter, event->rect());
-    return;
-  }
   if (!picture_) {
     painter.fillRect(event->rect(), dialog_look_ ? palette().window() : QBrush(Qt::black));
     return;
@@ -326,7 +340,7 @@ void FormWidget::showEvent(QShowEvent* event) {
   ApplyWindowStates();
   QWidget::showEvent(event);
   QTimer::singleShot(0, this, [this] { ApplyWindowStates(); });
-  if (guard_.Wanted()) QTimer::singleShot(0, this, [this] { guard_.TryGrab(); });
+  if (grab_wanted_) QTimer::singleShot(0, this, [this] { TakeGrab(); });
 }
 
 void FormWidget::ApplyWindowStates() {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/forms/focus_keeper.h"
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/screen_guard.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
 
@@ -29,7 +29,7 @@ std::optional<std::int16_t> KeyAscii(const QKeyEvent& event);
 
 // The Qt window of one form: hands its input to the form and, while it holds the display,
 // shows the display's picture scaled into itself.
-class FormWidget : public RemakableWidget {
+class FormWidget : public QWidget {
  public:
   FormWidget(FormWindows& windows, const WindowSpec& layout, WindowEvents& events,
              std::int32_t twips_per_pixel);
@@ -70,12 +70,9 @@ class FormWidget : public RemakableWidget {
   // Above every other window. A window not yet shown becomes one that window managers do
   // not manage, as screen lockers' are, so that none can iconify or hide it.
   void SetStayOnTop();
-  // While the grab is wanted the window guards the screen (ScreenGuard).
-  void SetInputGrab(bool grab) { guard_.SetWanted(grab && !embedded_); }
-  bool InputGrabHeld() const { return guard_.InputHeld(); }
-  // Covering the screen black because the grab or the top is wanted but not held.
-  bool Guarding() const { return guard_.Guarding(); }
-  ScreenGuard& Guard() { return guard_; }
+  // The keyboard and the pointer to this window alone. A protected run on X11 is held by
+  // the lock's own process; this is only for a run that became protected after it began.
+  void SetInputGrab(bool grab);
 
  protected:
   bool event(QEvent* event) override;
@@ -93,6 +90,7 @@ class FormWidget : public RemakableWidget {
   void PaintUnexposed(const QRect& area);
   bool OverControl(const QMouseEvent& event) const;
   void ApplyWindowStates();
+  void TakeGrab();
 
   FormWindows* windows_;
   WindowEvents* events_;
@@ -107,7 +105,8 @@ class FormWidget : public RemakableWidget {
   PictureScaler scaler_;
   bool embedded_ = false;
   bool pointer_position_due_ = false;
-  ScreenGuard guard_;
+  bool grab_wanted_ = false;
+  std::unique_ptr<FocusKeeper> focus_keeper_;
 };
 
 }  // namespace vortamis

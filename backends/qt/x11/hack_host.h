@@ -22,6 +22,7 @@ class HackHost {
   HackHost& operator=(const HackHost&) = delete;
 
   WindowHandle Target() const { return target_; }
+  FormWidget* Form() const { return form_; }
   // Puts the form's window into the target window, at its size.
   void Embed(FormWidget& form);
   // Called from the event pump: passes a pending end on to the form as its stop request.

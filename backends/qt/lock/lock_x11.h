@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+
+#include "platform/handles.h"
+
+namespace vortamis {
+
+// The few X calls of the lock's own windows, on Qt's connection.
+
+// The server clears what is exposed of `window` to black by itself, even while the lock is
+// busy, and no client-side pixels are needed for it.
+void X11SetBlackBackground(WindowHandle window);
+// A black child window of `parent` at `area` (the parent's pixels), unmapped; 0 on failure.
+WindowHandle X11MakeBlackChild(WindowHandle parent, const QRect& area);
+void X11PlaceWindow(WindowHandle window, const QRect& area);
+void X11ShowWindow(WindowHandle window, bool shown);
+void X11DestroyWindow(WindowHandle window);
+// Where `window` lies in its parent, as the server has it.
+QRect X11WindowArea(WindowHandle window);
+// The root window's whole size, monitors or none.
+QRect X11RootArea();
+
+}  // namespace vortamis
