@@ -6,8 +6,9 @@
 #   lowered            the saver window restacked below its siblings
 #   raised_over        another window mapped over the saver (400 x 300)
 #   desktop_raised     the desktop's window raised above the saver
-#   pushy              another window that keeps raising itself: the saver shows black
-#                      and no prompt while it does, the scene once it stops
+#   pushy              another window that keeps raising itself, inside the Composite
+#                      overlay window where the saver's lives: the saver shows black and
+#                      no prompt while it does, the scene once it stops
 #   cover_lowered, cover_moved, cover_reparented, cover_destroyed
 #                      the same against the black cover of a second monitor
 #   cover_untouched    the same screens without an attack
@@ -19,6 +20,18 @@
 #   focus_none         no password; the X input focus put on no window during the run, as
 #                      XWayland's window manager does: the saver takes it back, and a key
 #                      ends it (only without a window manager: the attacker plays one)
+#   redirected         the saver window redirected off the screen (Composite) for 3 s
+#   root_redirected    every child of the root redirected off the screen: the scene still
+#                      shows, and a key opens a prompt that shows
+#   overlay_painted    a fake password box painted on the Composite overlay window for 3 s:
+#                      none of it shows
+#   redirected_painted the saver window redirected, then the box painted on the overlay:
+#                      the saver makes a new window, and the box is gone in moments
+#   flood              8 s of a full-screen override-redirect window mapped and unmapped
+#                      without pause: its colour is gone within 100 ms of the end, and a
+#                      key opens the prompt
+#   picom, xcompmgr    a compositor runs from before the start: the scene shows, the lock
+#                      holds
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -79,9 +92,33 @@ expect_locked() {
   ends_with_status_0
 }
 cover_window() {
-  xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Lock Attacker/ {print $1}' |
-    head -n1
+  {
+    xwininfo -root -children | awk '/ 1920x1080\+1920\+0 / && !/Lock Attacker/ {print $1}'
+    "$LOCK_ATTACKER" overlay-children | awk '$2 == "1920x1080+1920+0" {print $1}'
+  } | head -n1
 }
+# The fake password box's and the flood's colour, which the scene never shows.
+attack_colour=13ff37
+box_watch() {
+  "$LOCK_ATTACKER" watch "$attack_colour" "$watch_ms" >"$work_dir/box.out" &
+  box_watcher=$!
+  started_pids+=("$box_watcher")
+  sleep 0.1
+}
+box_watch_result() {
+  wait "$box_watcher" || fail "the watch failed"
+  read -r _ box_longest _ box_last _ <"$work_dir/box.out"
+  echo "box visible at most ${box_longest} ms (last seen at ${box_last} ms) after: $1"
+}
+
+case $CASE in
+  picom) start picom --backend xrender --no-fading-openclose ;;
+  xcompmgr) start xcompmgr ;;
+esac
+if [ "$CASE" = picom ] || [ "$CASE" = xcompmgr ]; then
+  sleep 1
+  ! process_ended "$last_pid" || fail "$CASE did not start"
+fi
 
 start_saver
 case $CASE in
@@ -128,7 +165,7 @@ case $CASE in
     expect_locked "two wrong passwords"
     ;;
   pushy)
-    start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100 20
+    start "$LOCK_ATTACKER" overlay-window "$desktop_colour" 400 300 100 100 20
     pushy=$last_pid
     sleep 1
     ! screen_shows_web || fail "the scene shows while another window keeps rising over it"
@@ -185,6 +222,52 @@ case $CASE in
     xdotool key a
     wait_until 10 saver_ended || fail "a key did not end the run once the password was removed"
     ends_with_status_0
+    ;;
+  redirected)
+    watch_start
+    "$LOCK_ATTACKER" redirect "$(saver_window)" 3000
+    watch_expect_held "the saver window was redirected"
+    read -r _ longest _ <"$work_dir/watch.out"
+    [ "$longest" -eq 0 ] || fail "the desktop showed while the saver window was redirected"
+    expect_locked "it was redirected"
+    ;;
+  root_redirected)
+    start "$LOCK_ATTACKER" redirect-all 6000
+    sleep 1
+    screen_shows_web || fail "the scene went while the root's children were redirected"
+    xdotool key a
+    wait_until 3 prompt_shown || fail "no prompt showed while the root's children were redirected"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    wait_until 10 saver_ended || fail "the right password did not end the saver"
+    ends_with_status_0
+    ;;
+  overlay_painted)
+    box_watch
+    "$LOCK_ATTACKER" overlay-box "$attack_colour" 3000
+    box_watch_result "a box was painted on the overlay window"
+    [ "$box_last" -eq -1 ] || fail "the box painted on the overlay window showed"
+    expect_locked "a box was painted on the overlay window"
+    ;;
+  redirected_painted)
+    box_watch
+    start "$LOCK_ATTACKER" redirect "$(saver_window)" 3000
+    sleep 0.3
+    "$LOCK_ATTACKER" overlay-box "$attack_colour" 2500
+    box_watch_result "the saver window was redirected and the overlay painted"
+    [ "$box_longest" -lt 1000 ] || fail "the box showed while the saver window was redirected"
+    expect_locked "it was redirected and the overlay painted"
+    ;;
+  flood)
+    "$LOCK_ATTACKER" flood "$attack_colour" 8000 >"$work_dir/flood.out"
+    read -r _ cycles _ gone_ms <"$work_dir/flood.out"
+    echo "after $cycles map/unmap cycles, the flood's colour was gone after ${gone_ms} ms"
+    [ "$gone_ms" -ge 0 ] && [ "$gone_ms" -le 100 ] ||
+      fail "the flood's last frame stayed on the screen"
+    expect_locked "a flood of maps and unmaps"
+    ;;
+  picom | xcompmgr)
+    expect_locked "$CASE ran"
     ;;
   *) fail "unknown case $CASE" ;;
 esac
