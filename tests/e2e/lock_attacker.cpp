@@ -224,10 +224,11 @@ int Flood(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colo
   const auto end = Clock::now() + std::chrono::milliseconds(for_ms);
   long cycles = 0;
   while (Clock::now() < end) {
+    // Each frame reaches the screen before the next: mapped, drawn, unmapped.
     xcb_map_window(connection, window);
+    Sync(connection);
     xcb_unmap_window(connection, window);
-    // Kept a little ahead of the server, not megabytes ahead of it.
-    if (++cycles % 16 == 0) Sync(connection);
+    ++cycles;
   }
   // The last frame of the flood: mapped once more, then gone.
   xcb_map_window(connection, window);

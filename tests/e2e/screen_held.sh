@@ -259,6 +259,7 @@ case $CASE in
     expect_locked "it was redirected and the overlay painted"
     ;;
   flood)
+    sleep 1
     "$LOCK_ATTACKER" flood "$attack_colour" 8000 >"$work_dir/flood.out"
     read -r _ cycles _ gone_ms <"$work_dir/flood.out"
     echo "after $cycles map/unmap cycles, the flood's colour was gone after ${gone_ms} ms"
