@@ -211,29 +211,33 @@ xcb_window_t FindByName(xcb_connection_t* connection, xcb_window_t window,
   return XCB_WINDOW_NONE;
 }
 
-// Maps and unmaps a window over everything for `for_ms`, then times how long its colour
-// stays on the screen.
+// Maps and unmaps full-screen windows over everything for `for_ms`, a few at a time, then
+// times how long their colour stays on the screen.
 int Flood(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour,
           int for_ms) {
-  const xcb_window_t window = xcb_generate_id(connection);
-  const std::uint32_t values[] = {colour, 1u};
-  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
-                    screen->width_in_pixels, screen->height_in_pixels, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  constexpr int kWindows = 8;
+  std::vector<xcb_window_t> windows;
+  for (int i = 0; i < kWindows; ++i) {
+    windows.push_back(xcb_generate_id(connection));
+    const std::uint32_t values[] = {colour, 1u};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, windows.back(), screen->root, 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  }
   const auto end = Clock::now() + std::chrono::milliseconds(for_ms);
   long cycles = 0;
   while (Clock::now() < end) {
     // Each frame reaches the screen before the next: mapped, drawn, unmapped.
-    xcb_map_window(connection, window);
+    for (const xcb_window_t window : windows) xcb_map_window(connection, window);
     Sync(connection);
-    xcb_unmap_window(connection, window);
-    ++cycles;
+    for (const xcb_window_t window : windows) xcb_unmap_window(connection, window);
+    cycles += kWindows;
   }
   // The last frame of the flood: mapped once more, then gone.
-  xcb_map_window(connection, window);
+  xcb_map_window(connection, windows[0]);
   Sync(connection);
-  xcb_unmap_window(connection, window);
+  xcb_unmap_window(connection, windows[0]);
   Sync(connection);
   const auto gone_from = Clock::now();
   long gone_ms = -1;
