@@ -32,6 +32,8 @@
 #                      key opens the prompt
 #   picom, xcompmgr    a compositor runs from before the start: the scene shows, the lock
 #                      holds
+#   second_instance    a second "vortamis /s" finds the locked run's window in the overlay
+#                      window and ends at once with status 0; the first stays locked
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -269,6 +271,12 @@ case $CASE in
     ;;
   picom | xcompmgr)
     expect_locked "$CASE ran"
+    ;;
+  second_instance)
+    status=0
+    timeout 20 "$VORTAMIS" /s || status=$?
+    [ "$status" -eq 0 ] || fail "the second saver ended with status $status (124: it kept running)"
+    expect_locked "a second saver started"
     ;;
   *) fail "unknown case $CASE" ;;
 esac
