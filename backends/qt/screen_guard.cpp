@@ -91,7 +91,7 @@ ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
 }
 
 ScreenGuard::~ScreenGuard() {
-  log_.Summarize(log_clock_.elapsed() + UndoLog::kQuiet_ms);
+  log_.Summarize(log_clock_.elapsed(), true);
   for (const Held& held : held_) router_.Unwatch(held.watch);
   UnwatchParents();
   ReleaseOverlay();

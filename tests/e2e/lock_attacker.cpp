@@ -28,6 +28,7 @@
 //                                            takes it for MS ms, then prints "cycles N
 //                                            gone_ms G": how long its colour stayed on the
 //                                            screen after the last unmap (-1: past 10 s)
+//   lock_attacker overlay-flood RRGGBB MS    the same inside the Composite overlay window
 //   lock_attacker find CAPTION               prints the window of that caption, looked for
 //                                            under the root and the overlay window
 //   lock_attacker overlay-children           prints "ID WxH+X+Y" for each child of the
@@ -214,13 +215,13 @@ xcb_window_t FindByName(xcb_connection_t* connection, xcb_window_t window,
 // Maps and unmaps full-screen windows over everything for `for_ms`, a few at a time, then
 // times how long their colour stays on the screen.
 int Flood(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t colour,
-          int for_ms) {
+          int for_ms, xcb_window_t parent) {
   constexpr int kWindows = 8;
   std::vector<xcb_window_t> windows;
   for (int i = 0; i < kWindows; ++i) {
     windows.push_back(xcb_generate_id(connection));
     const std::uint32_t values[] = {colour, 1u};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, windows.back(), screen->root, 0, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, windows.back(), parent, 0, 0,
                       screen->width_in_pixels, screen->height_in_pixels, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
@@ -328,8 +329,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (;;) std::free(xcb_wait_for_event(connection));
   }
-  if (command == "flood" && argc == 4) {
-    return Flood(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]));
+  if ((command == "flood" || command == "overlay-flood") && argc == 4) {
+    return Flood(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]),
+                 command == "flood" ? screen->root : OverlayWindow(connection, screen->root));
   }
   if (command == "overlay-box" && argc == 4) {
     OverlayBox(connection, screen, ParseColour(argv[2]), std::atoi(argv[3]));

@@ -142,6 +142,18 @@ TEST(UndoLogTest, AFloodWritesOneLineAndThenItsCount) {
   log.Note(Undo::kUnmapped, true, 20000);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], lines[1]);
+  // A flood that goes on past the quiet time: its count, never a line of its own again.
+  for (int t = 20000; t <= 26000; t += 100) log.Note(Undo::kUnmapped, true, t);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4],
+            "vortamis: another client unmapped a monitor's cover: mapped again "
+            "(51 more times in 5 s)");
+  // At the end, what is left is written whatever the time.
+  EXPECT_FALSE(log.Summarize(26100, true));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[5],
+            "vortamis: another client unmapped a monitor's cover: mapped again "
+            "(10 more times in 1 s)");
 }
 
 TEST(UndoLogTest, EachKindSaysWhatWasUndone) {

@@ -1,5 +1,6 @@
 #include "backends/qt/lock/undo_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vortamis {
@@ -47,31 +48,31 @@ std::string UndoLog::Line(Undo undo, bool cover) {
 
 void UndoLog::Note(Undo undo, bool cover, std::int64_t now_ms) {
   Kind& kind = kinds_[static_cast<std::size_t>(undo)];
-  if (kind.written && now_ms - kind.written_ms < kQuiet_ms) {
+  const bool quiet = !kind.written || now_ms - kind.written_ms >= kQuiet_ms;
+  if (!quiet || kind.repeats > 0) {
+    // Counted; once the quiet time is over, the count says it with the others.
     ++kind.repeats;
     kind.cover = kind.cover || cover;
+    if (quiet) Summarize(now_ms);
     return;
   }
-  Summarize(now_ms);
   kind.written = true;
   kind.written_ms = now_ms;
-  kind.repeats = 0;
-  kind.cover = false;
   write_(Line(undo, cover));
 }
 
-bool UndoLog::Summarize(std::int64_t now_ms) {
+bool UndoLog::Summarize(std::int64_t now_ms, bool all) {
   bool pending = false;
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
     Kind& kind = kinds_[i];
     if (kind.repeats == 0) continue;
-    if (now_ms - kind.written_ms < kQuiet_ms) {
+    if (!all && now_ms - kind.written_ms < kQuiet_ms) {
       pending = true;
       continue;
     }
+    const std::int64_t seconds = std::max<std::int64_t>(1, (now_ms - kind.written_ms + 500) / 1000);
     write_(Line(static_cast<Undo>(i), kind.cover) + " (" + std::to_string(kind.repeats) +
-           " more times in " + std::to_string((now_ms - kind.written_ms + 500) / 1000) +
-           " s)");
+           " more times in " + std::to_string(seconds) + " s)");
     kind.written_ms = now_ms;
     kind.repeats = 0;
     kind.cover = false;

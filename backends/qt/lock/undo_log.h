@@ -33,8 +33,9 @@ class UndoLog {
   // One undo, at `now_ms` of a monotonic clock; `cover` for a monitor's cover rather than
   // the saver window.
   void Note(Undo undo, bool cover, std::int64_t now_ms);
-  // Writes the counts whose quiet time is over; true while some remain to be written.
-  bool Summarize(std::int64_t now_ms);
+  // Writes the counts whose quiet time is over, or every count (`all`, at the end); true
+  // while some remain to be written.
+  bool Summarize(std::int64_t now_ms, bool all = false);
 
   static std::string Line(Undo undo, bool cover);
 
