@@ -32,6 +32,8 @@
 #                      key opens the prompt
 #   picom, xcompmgr    a compositor runs from before the start: the scene shows, the lock
 #                      holds
+#   overlay_flood      the same flood inside the Composite overlay window, where the
+#                      saver's window lives
 #   second_instance    a second "vortamis /s" finds the locked run's window in the overlay
 #                      window and ends at once with status 0; the first stays locked
 # Each one also with a window manager running when WM is "openbox".
@@ -260,9 +262,9 @@ case $CASE in
     [ "$box_longest" -lt 1000 ] || fail "the box showed while the saver window was redirected"
     expect_locked "it was redirected and the overlay painted"
     ;;
-  flood)
+  flood | overlay_flood)
     sleep 1
-    "$LOCK_ATTACKER" flood "$attack_colour" 8000 >"$work_dir/flood.out"
+    "$LOCK_ATTACKER" "${CASE/_/-}" "$attack_colour" 8000 >"$work_dir/flood.out"
     read -r _ cycles _ gone_ms <"$work_dir/flood.out"
     echo "after $cycles map/unmap cycles, the flood's colour was gone after ${gone_ms} ms"
     [ "$gone_ms" -ge 0 ] && [ "$gone_ms" -le 100 ] ||
