@@ -24,8 +24,9 @@ constexpr int kTopSettle_ms = 500;
 // The longest a flood of stacking events delays a look at the stack, and the most looks it
 // costs: one per this while.
 constexpr int kCheckSpacing_ms = 50;
-// How often the windows are asked whether another client redirected them off the screen.
-constexpr int kRedirectProbe_ms = 250;
+// How often the windows are asked whether another client redirected them off the screen,
+// and the screen whether a compositing manager came or went.
+constexpr int kProbe_ms = 250;
 
 WindowHandle Native(const QWidget& widget) { return static_cast<WindowHandle>(widget.winId()); }
 
@@ -79,8 +80,8 @@ ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
   QObject::connect(&top_settle_, &QTimer::timeout, &form_, [this] { SettleTop(); });
   check_.setSingleShot(true);
   QObject::connect(&check_, &QTimer::timeout, &form_, [this] { Check(); });
-  redirect_probe_.setInterval(kRedirectProbe_ms);
-  QObject::connect(&redirect_probe_, &QTimer::timeout, &form_, [this] { ProbeRedirects(); });
+  probe_.setInterval(kProbe_ms);
+  QObject::connect(&probe_, &QTimer::timeout, &form_, [this] { Probe(); });
   log_clock_.start();
   log_summary_.setSingleShot(true);
   log_summary_.setInterval(static_cast<int>(UndoLog::kQuiet_ms));
@@ -113,16 +114,18 @@ void ScreenGuard::SetWanted(bool wanted) {
   DoTop(top_.On(TopHold::Event::kUnwanted));
   grab_refused_.invalidate();
   if (wanted_) {
-    TakeOverlay();
+    compositor_ = X11CompositorRuns(X11RootOfWindow(Native(form_)));
+    // Held only while used: a mapped overlay window would hide a compositor's drawing.
+    if (!compositor_) TakeOverlay();
     Hold(form_, false, QRect());
     for (Held& held : held_) PutHome(held);
     WatchParents();
-    if (overlay_) redirect_probe_.start();
+    probe_.start();
     TellPicture();
     DoGrab(grab_.On(GrabHold::Event::kWanted));
     return;
   }
-  redirect_probe_.stop();
+  probe_.stop();
   // Back among the root's children, where an unprotected run keeps its covers.
   for (Held& held : held_) PutHome(held);
   ReleaseOverlay();
@@ -369,8 +372,23 @@ void ScreenGuard::Check() {
   for (auto it = ours.rbegin(); it != ours.rend(); ++it) X11Raise(*it);
 }
 
-void ScreenGuard::ProbeRedirects() {
+void ScreenGuard::Probe() {
   if (!wanted_) return;
+  const bool compositor = X11CompositorRuns(X11RootOfWindow(Native(form_)));
+  if (compositor != compositor_) {
+    compositor_ = compositor;
+    if (!compositor_) TakeOverlay();
+    // Out of the overlay window before it is let go, into it once it is taken.
+    const WindowHandle overlay = overlay_;
+    if (compositor_) overlay_ = 0;
+    for (Held& held : held_) PutHome(held);
+    overlay_ = overlay;
+    if (compositor_) ReleaseOverlay();
+    WatchParents();
+    QueueCheck();
+  }
+  // A compositing manager redirects the root's children itself.
+  if (compositor_) return;
   for (Held& held : held_) {
     if (held.widget && held.hold.state() == CoverHold::State::kInPlace &&
         X11Redirected(held.window)) {

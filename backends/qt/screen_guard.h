@@ -101,7 +101,7 @@ class ScreenGuard {
   void TakeOverlay();
   void ReleaseOverlay();
   // Where a held window must be a child: the overlay window while protected where the
-  // server has one, the root otherwise.
+  // server has one and no compositing manager runs, the root otherwise.
   WindowHandle Home(const Held& held) const;
   void PutHome(Held& held);
   Held* Find(WindowHandle window);
@@ -111,7 +111,9 @@ class ScreenGuard {
   // One look at the stack per burst of events, and at most one per short while.
   void QueueCheck();
   void Check();
-  void ProbeRedirects();
+  // Asked now and then: whether a compositing manager came or went, and whether another
+  // client redirected one of the windows.
+  void Probe();
   void KeepCovering();
   // Puts a cover back where it must be; true when it was elsewhere.
   bool KeepPlaceMoved(const Held& held);
@@ -141,6 +143,8 @@ class ScreenGuard {
   std::vector<Held> held_;
   std::vector<Parent> parents_;
   WindowHandle overlay_ = 0;
+  // A compositing manager draws the screen: the windows stay among the root's children.
+  bool compositor_ = false;
   // While wanted: the grab's retries, how long it has been refused.
   QTimer grab_retry_;
   QElapsedTimer grab_refused_;
@@ -150,7 +154,7 @@ class ScreenGuard {
   QElapsedTimer last_check_;
   bool repair_queued_ = false;
   // No event tells of a redirect: the windows are asked now and then.
-  QTimer redirect_probe_;
+  QTimer probe_;
   UndoLog log_;
   QElapsedTimer log_clock_;
   QTimer log_summary_;

@@ -34,6 +34,8 @@
 #                      holds
 #   overlay_flood      the same flood inside the Composite overlay window, where the
 #                      saver's window lives
+#   picom_later, xcompmgr_later
+#                      the same, the compositor started once the saver runs
 #   second_instance    a second "vortamis /s" finds the locked run's window in the overlay
 #                      window and ends at once with status 0; the first stays locked
 # Each one also with a window manager running when WM is "openbox".
@@ -115,14 +117,15 @@ box_watch_result() {
   echo "box visible at most ${box_longest} ms (last seen at ${box_last} ms) after: $1"
 }
 
-case $CASE in
-  picom) start picom --backend xrender --no-fading-openclose ;;
-  xcompmgr) start xcompmgr ;;
-esac
-if [ "$CASE" = picom ] || [ "$CASE" = xcompmgr ]; then
+start_compositor() {
+  case $1 in
+    picom) start picom --backend xrender --no-fading-openclose ;;
+    xcompmgr) start xcompmgr ;;
+  esac
   sleep 1
-  ! process_ended "$last_pid" || fail "$CASE did not start"
-fi
+  ! process_ended "$last_pid" || fail "$1 did not start"
+}
+if [ "$CASE" = picom ] || [ "$CASE" = xcompmgr ]; then start_compositor "$CASE"; fi
 
 start_saver
 case $CASE in
@@ -273,6 +276,10 @@ case $CASE in
     ;;
   picom | xcompmgr)
     expect_locked "$CASE ran"
+    ;;
+  picom_later | xcompmgr_later)
+    start_compositor "${CASE%_later}"
+    expect_locked "${CASE%_later} started"
     ;;
   second_instance)
     status=0

@@ -3,6 +3,7 @@
 #include <xcb/composite.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "backends/qt/x11/x11_connection.h"
 
@@ -46,6 +47,24 @@ void X11ReleaseOverlay(WindowHandle overlay) {
   // The request names any window of the overlay's screen.
   xcb_composite_release_overlay_window(connection, Id(overlay));
   xcb_flush(connection);
+}
+
+bool X11CompositorRuns(WindowHandle root) {
+  xcb_connection_t* connection = X11Connection();
+  if (!Valid(connection, root)) return false;
+  int number = 0;
+  for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+       xcb_screen_next(&screen), ++number) {
+    if (screen.data->root == Id(root)) break;
+  }
+  const xcb_atom_t selection =
+      X11Atom(connection, "_NET_WM_CM_S" + std::to_string(number), true);
+  if (selection == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      connection, xcb_get_selection_owner(connection, selection), nullptr);
+  const bool runs = owner && owner->owner != XCB_WINDOW_NONE;
+  std::free(owner);
+  return runs;
 }
 
 bool X11Redirected(WindowHandle window) {

@@ -16,6 +16,11 @@ namespace vortamis {
 WindowHandle X11TakeOverlay(WindowHandle root);
 void X11ReleaseOverlay(WindowHandle overlay);
 
+// True while a compositing manager runs on the screen of `root` (it owns the screen's
+// _NET_WM_CM_Sn selection). It paints the overlay window over whatever lies inside it, so
+// the saver's windows must then be among the root's children, which it draws.
+bool X11CompositorRuns(WindowHandle root);
+
 // True while another client has redirected the window off the screen (Composite): the
 // server then names a pixmap for its contents, which it refuses for a window drawn on the
 // screen.
