@@ -109,9 +109,11 @@ std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
   const xcb_atom_t wm_state = X11Atom(connection, "WM_STATE", true);
   const xcb_window_t root = Id(X11RootWindow());
   // A locked run's windows live in the Composite overlay window, above every child of the
-  // root and absent from its tree.
+  // root and absent from its tree; not while a compositing manager runs, whose drawing a
+  // look into the overlay would hide for a moment.
   std::vector<xcb_window_t> stack = Children(connection, root);
-  if (const WindowHandle overlay = X11TakeOverlay(root)) {
+  const WindowHandle overlay = X11CompositorRuns(root) ? 0 : X11TakeOverlay(root);
+  if (overlay != 0) {
     const std::vector<xcb_window_t> locked = Children(connection, Id(overlay));
     stack.insert(stack.end(), locked.begin(), locked.end());
     X11ReleaseOverlay(overlay);
