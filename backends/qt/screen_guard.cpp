@@ -1,13 +1,11 @@
 #include "backends/qt/screen_guard.h"
 
-#include <QApplication>
-#include <QChildEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <functional>
 
+#include "backends/qt/lock/hidden_children.h"
 #include "backends/qt/x11/x11_holding.h"
 #include "backends/qt/x11/x11_overlay.h"
 #include "backends/qt/x11/x11_windows.h"
@@ -30,45 +28,7 @@ constexpr int kProbe_ms = 250;
 
 WindowHandle Native(const QWidget& widget) { return static_cast<WindowHandle>(widget.winId()); }
 
-// Posted when a child of the form was shown, ahead of its first paint.
-constexpr QEvent::Type kChildShown = static_cast<QEvent::Type>(QEvent::User + 18);
-
 }  // namespace
-
-// Tells the guard when a child of the form shows, so that one shown while the screen is
-// kept black (the prompt a key opens) is hidden before it is painted.
-class ScreenGuardChildWatch : public QObject {
- public:
-  ScreenGuardChildWatch(QWidget& form, std::function<void()> shown)
-      : form_(&form), shown_(std::move(shown)) {
-    form.installEventFilter(this);
-    for (QObject* child : form.children()) child->installEventFilter(this);
-  }
-  ~ScreenGuardChildWatch() override {
-    if (!form_) return;
-    form_->removeEventFilter(this);
-    for (QObject* child : form_->children()) child->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == form_ && event->type() == QEvent::ChildAdded) {
-      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-    } else if (watched != form_ && event->type() == QEvent::Show &&
-               watched->parent() == form_) {
-      // Ahead of the repaint, which Qt posts at a lower priority.
-      QCoreApplication::postEvent(this, new QEvent(kChildShown), Qt::HighEventPriority);
-    }
-    return false;
-  }
-  bool event(QEvent* event) override {
-    if (event->type() != kChildShown) return QObject::event(event);
-    shown_();
-    return true;
-  }
-
- private:
-  QPointer<QWidget> form_;
-  std::function<void()> shown_;
-};
 
 ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
     : form_(form), router_(router) {
@@ -88,7 +48,7 @@ ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
   QObject::connect(&log_summary_, &QTimer::timeout, &form_, [this] {
     if (log_.Summarize(log_clock_.elapsed())) log_summary_.start();
   });
-  child_watch_ = std::make_unique<ScreenGuardChildWatch>(form_, [this] { ChildShown(); });
+  hidden_ = std::make_unique<HiddenChildren>(form_, [this] { return Guarding(); });
 }
 
 ScreenGuard::~ScreenGuard() {
@@ -133,7 +93,7 @@ void ScreenGuard::SetWanted(bool wanted) {
   if (!picture_) Release(form_);
   covered_screen_ = nullptr;
   grab_retry_.stop();
-  ShowHiddenChildren();
+  hidden_->ShowAgain();
   if (QWindow* window = form_.windowHandle()) {
     window->setKeyboardGrabEnabled(false);
     window->setMouseGrabEnabled(false);
@@ -437,7 +397,7 @@ void ScreenGuard::DoTop(TopHold::Action action) {
   switch (action) {
     case A::kHideAndWait:
       top_settle_.start();
-      HideChildren();
+      hidden_->Hide();
       form_.update();
       TellPicture();
       break;
@@ -457,7 +417,7 @@ void ScreenGuard::DoTop(TopHold::Action action) {
 
 void ScreenGuard::Regained() {
   if (Guarding()) return;
-  ShowHiddenChildren();
+  hidden_->ShowAgain();
   form_.update();  // the scene may show now
   TellPicture();
 }
@@ -467,7 +427,7 @@ void ScreenGuard::Harm(Held& held, CoverHold::Event event, UndoLog::Undo undo) {
   if (!held.cover) {
     // Unviewable, the form has lost the grab with its place: what asks for keys hides.
     grab_.On(GrabHold::Event::kLost);
-    HideChildren();
+    hidden_->Hide();
     TellPicture(event == CoverHold::Event::kDestroyed);
     form_.update();
   }
@@ -480,7 +440,7 @@ void ScreenGuard::LoseGrab(UndoLog::Undo undo) {
   if (!wanted_) return;
   if (grab_.On(GrabHold::Event::kLost) == GrabHold::Action::kRecover) {
     Log(undo, false);
-    HideChildren();
+    hidden_->Hide();
     form_.update();
     if (repair_queued_) return;
     repair_queued_ = true;
@@ -594,31 +554,6 @@ void ScreenGuard::Log(UndoLog::Undo undo, bool cover) {
 
 void ScreenGuard::TellPicture(bool window_lost) {
   if (picture_) picture_->FollowGuard(window_lost);
-}
-
-void ScreenGuard::ChildShown() {
-  if (Guarding()) HideChildren();
-}
-
-void ScreenGuard::HideChildren() {
-  // What the user types may go to another client now: nothing that asks for it shows.
-  if (QWidget* focus = QApplication::focusWidget(); focus && form_.isAncestorOf(focus)) {
-    focus_before_guard_ = focus;
-  }
-  for (QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow() || !child->isVisible()) continue;
-    hidden_children_.emplace_back(child);
-    child->hide();
-  }
-}
-
-void ScreenGuard::ShowHiddenChildren() {
-  for (const QPointer<QWidget>& child : hidden_children_) {
-    if (child) child->show();
-  }
-  hidden_children_.clear();
-  if (focus_before_guard_) focus_before_guard_->setFocus();
-  focus_before_guard_ = nullptr;
 }
 
 }  // namespace vortamis

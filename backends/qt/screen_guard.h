@@ -20,6 +20,8 @@ class QScreen;
 
 namespace vortamis {
 
+class HiddenChildren;
+
 // A window whose native X window can be made anew, as one that another client destroyed
 // must be.
 class RemakableWidget : public QWidget {
@@ -128,10 +130,6 @@ class ScreenGuard {
   void DoGrab(GrabHold::Action action);
   void Log(UndoLog::Undo undo, bool cover);
   void TellPicture(bool window_lost = false);
-  // A child shown while guarding is hidden with the others until the guard ends.
-  void ChildShown();
-  void HideChildren();
-  void ShowHiddenChildren();
   void Regained();
 
   RemakableWidget& form_;
@@ -159,11 +157,8 @@ class ScreenGuard {
   QElapsedTimer log_clock_;
   QTimer log_summary_;
   QPointer<QScreen> covered_screen_;
-  // The prompt, hidden while guarding, and the field that had the focus.
-  std::vector<QPointer<QWidget>> hidden_children_;
-  QPointer<QWidget> focus_before_guard_;
-  // Sees the form's children show.
-  std::unique_ptr<QObject> child_watch_;
+  // The prompt, hidden while guarding.
+  std::unique_ptr<HiddenChildren> hidden_;
 };
 
 }  // namespace vortamis
