@@ -28,6 +28,21 @@ constexpr int kProbe_ms = 250;
 
 WindowHandle Native(const QWidget& widget) { return static_cast<WindowHandle>(widget.winId()); }
 
+UndoLog::Undo UndoOf(CoverHold::State harm) {
+  switch (harm) {
+    case CoverHold::State::kReparented:
+      return UndoLog::Undo::kReparented;
+    case CoverHold::State::kRedirected:
+      return UndoLog::Undo::kRedirected;
+    case CoverHold::State::kDestroyed:
+      return UndoLog::Undo::kDestroyed;
+    case CoverHold::State::kInPlace:
+    case CoverHold::State::kUnmapped:
+      break;
+  }
+  return UndoLog::Undo::kUnmapped;
+}
+
 }  // namespace
 
 ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
@@ -236,24 +251,23 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
   Held* held = Find(window);
   if (!held) return;
   using Kind = X11Event::Kind;
-  using Undo = UndoLog::Undo;
   if (!held->cover && !wanted_ && event.kind != Kind::kFocusOut) return;
   const bool about_it = event.window == window;
   switch (event.kind) {
     case Kind::kUnmapped:
       if (about_it && !held->moving_home) {
-        Harm(*held, CoverHold::Event::kUnmapped, Undo::kUnmapped);
+        Harm(*held, CoverHold::Event::kUnmapped);
       }
       break;
     case Kind::kDestroyed:
-      if (about_it) Harm(*held, CoverHold::Event::kDestroyed, Undo::kDestroyed);
+      if (about_it) Harm(*held, CoverHold::Event::kDestroyed);
       break;
     case Kind::kReparented:
       if (!about_it) break;
       if (event.parent == Home(*held)) {
         held->moving_home = false;
       } else {
-        Harm(*held, CoverHold::Event::kReparented, Undo::kReparented);
+        Harm(*held, CoverHold::Event::kReparented);
       }
       break;
     case Kind::kConfigured:
@@ -263,7 +277,7 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
       if (held->cover) break;
       // The grab ended while the window stayed: it became unviewable, say.
       if (event.mode == kX11UngrabMode) {
-        LoseGrab(Undo::kGrabTaken);
+        LoseGrab();
       } else if (event.detail != kX11FocusToInferior) {
         // Keys must reach the saver, protected or not, whoever put the focus elsewhere (an
         // XWayland session leaves it on no window).
@@ -271,7 +285,7 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
       }
       break;
     case Kind::kCrossing:
-      if (!held->cover && event.mode == kX11UngrabMode) LoseGrab(Undo::kGrabTaken);
+      if (!held->cover && event.mode == kX11UngrabMode) LoseGrab();
       break;
     case Kind::kVisibility:
       held->obscured = event.state != kX11Unobscured;
@@ -352,7 +366,7 @@ void ScreenGuard::Probe() {
   for (Held& held : held_) {
     if (held.widget && held.hold.state() == CoverHold::State::kInPlace &&
         X11Redirected(held.window)) {
-      Harm(held, CoverHold::Event::kRedirected, UndoLog::Undo::kRedirected);
+      Harm(held, CoverHold::Event::kRedirected);
     }
   }
 }
@@ -370,6 +384,7 @@ void ScreenGuard::KeepCovering() {
     covered_screen_ = current;
   }
   if (covered_screen_ && form_.geometry() != covered_screen_->geometry()) {
+    Log(UndoLog::Undo::kMoved, false);
     form_.setGeometry(covered_screen_->geometry());
     form_.raise();
   }
@@ -422,8 +437,8 @@ void ScreenGuard::Regained() {
   TellPicture();
 }
 
-void ScreenGuard::Harm(Held& held, CoverHold::Event event, UndoLog::Undo undo) {
-  if (held.hold.On(event) == CoverHold::Action::kQueueRepair) Log(undo, held.cover);
+void ScreenGuard::Harm(Held& held, CoverHold::Event event) {
+  held.hold.On(event);
   if (!held.cover) {
     // Unviewable, the form has lost the grab with its place: what asks for keys hides.
     grab_.On(GrabHold::Event::kLost);
@@ -436,10 +451,12 @@ void ScreenGuard::Harm(Held& held, CoverHold::Event event, UndoLog::Undo undo) {
   QTimer::singleShot(0, &form_, [this] { Repair(); });
 }
 
-void ScreenGuard::LoseGrab(UndoLog::Undo undo) {
+void ScreenGuard::LoseGrab() {
   if (!wanted_) return;
+  // Once only, and not when the window's own harm ended the grab.
+  const bool was_held = grab_.Held();
   if (grab_.On(GrabHold::Event::kLost) == GrabHold::Action::kRecover) {
-    Log(undo, false);
+    if (was_held) Log(UndoLog::Undo::kGrabTaken, false);
     hidden_->Hide();
     form_.update();
     if (repair_queued_) return;
@@ -466,6 +483,9 @@ void ScreenGuard::Repair() {
 }
 
 void ScreenGuard::RepairHeld(Held& held) {
+  if (held.hold.NeededRepair() == CoverHold::Repair::kNone) return;
+  // Logged by the worst harm: a destroyed window was unmapped first.
+  Log(UndoOf(held.hold.state()), held.cover);
   switch (held.hold.NeededRepair()) {
     case CoverHold::Repair::kNone:
       return;

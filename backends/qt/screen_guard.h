@@ -119,8 +119,8 @@ class ScreenGuard {
   void KeepCovering();
   // Puts a cover back where it must be; true when it was elsewhere.
   bool KeepPlaceMoved(const Held& held);
-  void Harm(Held& held, CoverHold::Event event, UndoLog::Undo undo);
-  void LoseGrab(UndoLog::Undo undo);
+  void Harm(Held& held, CoverHold::Event event);
+  void LoseGrab();
   void Repair();
   void RepairHeld(Held& held);
   void RemakeNative(Held& held);
