@@ -56,6 +56,7 @@ ScreenGuard::ScreenGuard(RemakableWidget& form, X11EventRouter& router)
   check_.setSingleShot(true);
   QObject::connect(&check_, &QTimer::timeout, &form_, [this] { Check(); });
   probe_.setInterval(kProbe_ms);
+  probe_.setTimerType(Qt::CoarseTimer);
   QObject::connect(&probe_, &QTimer::timeout, &form_, [this] { Probe(); });
   log_clock_.start();
   log_summary_.setSingleShot(true);

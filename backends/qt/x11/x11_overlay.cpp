@@ -57,8 +57,13 @@ bool X11CompositorRuns(WindowHandle root) {
        xcb_screen_next(&screen), ++number) {
     if (screen.data->root == Id(root)) break;
   }
-  const xcb_atom_t selection =
-      X11Atom(connection, "_NET_WM_CM_S" + std::to_string(number), true);
+  // Asked four times a second: the atom is looked up once.
+  static int atom_screen = -1;
+  static xcb_atom_t selection = XCB_ATOM_NONE;
+  if (atom_screen != number) {
+    selection = X11Atom(connection, "_NET_WM_CM_S" + std::to_string(number));
+    atom_screen = number;
+  }
   if (selection == XCB_ATOM_NONE) return false;
   xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
       connection, xcb_get_selection_owner(connection, selection), nullptr);
