@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "backends/qt/lock/cover_hold.h"
+#include "backends/qt/lock/grab_hold.h"
+#include "backends/qt/lock/top_hold.h"
+#include "backends/qt/lock/undo_log.h"
 #include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
 
@@ -15,6 +19,8 @@ class QPainter;
 class QScreen;
 
 namespace vortamis {
+
+class HiddenChildren;
 
 // A window whose native X window can be made anew, as one that another client destroyed
 // must be.
@@ -35,7 +41,8 @@ class RemakableWidget : public QWidget {
 // reparents or restacks it, maps a window over it, takes the grab — is undone at once.
 // While the top cannot be held, the window stays black and what it holds (the prompt) is
 // hidden. Events a client sent about these windows are not believed. The covers are held
-// in every run, the saver window only while protected.
+// in every run, the saver window only while protected. While protected, the windows live
+// inside the Composite overlay window where there is one, and each undo is logged.
 class ScreenGuard {
  public:
   // What shows the picture past Qt, which must follow the guard: told when guarding begins
@@ -57,9 +64,9 @@ class ScreenGuard {
   // Protected or not: the grab, the holding of the saver window, the black screen.
   void SetWanted(bool wanted);
   bool Wanted() const { return wanted_; }
-  bool InputHeld() const { return grab_held_; }
+  bool InputHeld() const { return grab_.Held(); }
   // Covering the screen black: protected, and the input or the top not held.
-  bool Guarding() const { return wanted_ && (!grab_held_ || top_lost_); }
+  bool Guarding() const { return wanted_ && (!grab_.Held() || top_.Lost()); }
   void SetPicture(Picture* picture);
   // A cover of another monitor, to be held over `area` until it is removed.
   void AddCover(RemakableWidget& cover, const QRect& area);
@@ -77,59 +84,81 @@ class ScreenGuard {
     QRect area;  // for a cover: where it must stay
     bool cover = false;
     bool obscured = false;
+    // Our own reparent into its home window unmaps and maps it: no harm to repair.
+    bool moving_home = false;
+    CoverHold hold;
+    int watch = 0;
+  };
+  // A window whose children are watched: other clients' windows mapped or restacked there.
+  struct Parent {
+    WindowHandle window = 0;
     int watch = 0;
   };
 
   void Hold(RemakableWidget& widget, bool cover, const QRect& area);
   void Release(QWidget& widget);
-  void WatchRoots();
+  void Watch(Held& held);
+  void WatchParents();
+  void UnwatchParents();
+  void TakeOverlay();
+  void ReleaseOverlay();
+  // Where a held window must be a child: the overlay window while protected where the
+  // server has one and no compositing manager runs, the root otherwise.
+  WindowHandle Home(const Held& held) const;
+  void PutHome(Held& held);
   Held* Find(WindowHandle window);
   void OnEvent(WindowHandle window, const X11Event& event);
-  void OnRootEvent(const X11Event& event);
+  void OnParentEvent(const X11Event& event);
   bool Ours(WindowHandle window) const;
-  // Acted on once Qt has finished with the event that told of the change.
+  // One look at the stack per burst of events, and at most one per short while.
   void QueueCheck();
   void Check();
+  // Asked now and then: whether a compositing manager came or went, and whether another
+  // client redirected one of the windows.
+  void Probe();
   void KeepCovering();
-  void KeepPlace(const Held& held);
-  void LoseForm(X11Event::Kind kind);
-  void RecoverForm();
-  void LoseCover(WindowHandle window, X11Event::Kind kind);
+  // Puts a cover back where it must be; true when it was elsewhere.
+  bool KeepPlaceMoved(const Held& held);
+  void Harm(Held& held, CoverHold::Event event);
+  void LoseGrab();
+  void Repair();
+  void RepairHeld(Held& held);
   void RemakeNative(Held& held);
-  void LoseTop();
+  void Covered();
   void SettleTop();
+  void DoTop(TopHold::Action action);
+  void DoGrab(GrabHold::Action action);
+  void Log(UndoLog::Undo undo, bool cover);
   void TellPicture(bool window_lost = false);
-  // A child shown while guarding is hidden with the others until the guard ends.
-  void ChildShown();
-  void HideChildren();
-  void ShowHiddenChildren();
   void Regained();
 
   RemakableWidget& form_;
   X11EventRouter& router_;
   Picture* picture_ = nullptr;
   bool wanted_ = false;
-  bool grab_held_ = false;
-  bool top_lost_ = false;
+  GrabHold grab_;
+  TopHold top_;
   std::vector<Held> held_;
-  std::vector<int> root_watches_;
-  std::vector<WindowHandle> roots_;
-  // While wanted: the grab's retries, how long it has been refused, the notice.
+  std::vector<Parent> parents_;
+  WindowHandle overlay_ = 0;
+  // A compositing manager draws the screen: the windows stay among the root's children.
+  bool compositor_ = false;
+  // While wanted: the grab's retries, how long it has been refused.
   QTimer grab_retry_;
   QElapsedTimer grab_refused_;
-  bool notice_shown_ = false;
   // The top counts as held again only once it has stayed held a while.
   QTimer top_settle_;
-  bool check_queued_ = false;
-  bool recovery_queued_ = false;
-  bool form_lost_ = false;
-  bool form_reparented_ = false;
+  QTimer check_;
+  QElapsedTimer last_check_;
+  bool repair_queued_ = false;
+  // No event tells of a redirect: the windows are asked now and then.
+  QTimer probe_;
+  UndoLog log_;
+  QElapsedTimer log_clock_;
+  QTimer log_summary_;
   QPointer<QScreen> covered_screen_;
-  // The prompt, hidden while guarding, and the field that had the focus.
-  std::vector<QPointer<QWidget>> hidden_children_;
-  QPointer<QWidget> focus_before_guard_;
-  // Sees the form's children show.
-  std::unique_ptr<QObject> child_watch_;
+  // The prompt, hidden while guarding.
+  std::unique_ptr<HiddenChildren> hidden_;
 };
 
 }  // namespace vortamis

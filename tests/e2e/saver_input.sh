@@ -8,8 +8,15 @@ start_saver() {
   wait_until 20 screen_shows_web || fail "the saver does not show the web"
 }
 
+# A protected run keeps the window inside the Composite overlay window, which the root's
+# tree does not list: LOCK_ATTACKER, where a test has it, looks there too.
 saver_window() {
-  xdotool search --name '^Screen Saver Main Form$' | head -n1
+  local found
+  found=$(xdotool search --name '^Screen Saver Main Form$' 2>/dev/null | head -n1) || true
+  if [ -z "$found" ] && [ -n "${LOCK_ATTACKER:-}" ]; then
+    found=$("$LOCK_ATTACKER" find "Screen Saver Main Form") || true
+  fi
+  echo "$found"
 }
 
 # The screen pixel that shows picture pixel (x, y) on the 1920 x 1080 screen.

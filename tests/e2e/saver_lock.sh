@@ -13,7 +13,9 @@
 #   first_position  the pointer's position when the saver appears is its first position,
 #                   so one jump of the pointer ends the run
 # Usage: saver_lock.sh CASE VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST INPUT_GRABBER
+#        LOCK_ATTACKER
 CASE=$1 VORTAMIS=$2 SCREEN_SHOWS_PICTURE=$3 WEB_CANVAS=$4 PREVIEW_HOST=$5 INPUT_GRABBER=$6
+LOCK_ATTACKER=$7
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/saver_input.sh"
 start_xvfb

@@ -6,8 +6,9 @@
 #   lowered            the saver window restacked below its siblings
 #   raised_over        another window mapped over the saver (400 x 300)
 #   desktop_raised     the desktop's window raised above the saver
-#   pushy              another window that keeps raising itself: the saver shows black
-#                      and no prompt while it does, the scene once it stops
+#   pushy              another window that keeps raising itself, inside the Composite
+#                      overlay window where the saver's lives: the saver shows black and
+#                      no prompt while it does, the scene once it stops
 #   cover_lowered, cover_moved, cover_reparented, cover_destroyed
 #                      the same against the black cover of a second monitor
 #   cover_untouched    the same screens without an attack
@@ -32,6 +33,24 @@
 #   new_after_hung     the right password ends a run whose scene's process is stopped; a
 #                      "/s" started at once after it runs and locks, though the old run may
 #                      still wait for its scene
+#   redirected         the saver window redirected off the screen (Composite) for 3 s
+#   root_redirected    every child of the root redirected off the screen: the scene still
+#                      shows, and a key opens a prompt that shows
+#   overlay_painted    a fake password box painted on the Composite overlay window for 3 s:
+#                      none of it shows
+#   redirected_painted the saver window redirected, then the box painted on the overlay:
+#                      the saver makes a new window, and the box is gone in moments
+#   flood              8 s of a full-screen override-redirect window mapped and unmapped
+#                      without pause: its colour is gone within 100 ms of the end, and a
+#                      key opens the prompt
+#   picom, xcompmgr    a compositor runs from before the start: the scene shows, the lock
+#                      holds
+#   overlay_flood      the same flood inside the Composite overlay window, where the
+#                      saver's window lives
+#   picom_later, xcompmgr_later
+#                      the same, the compositor started once the saver runs
+#   second_instance    a second "vortamis /s" finds the locked run's window in the overlay
+#                      window and ends at once with status 0; the first stays locked
 # Each one also with a window manager running when WM is "openbox".
 # Usage: screen_held.sh CASE WM VORTAMIS SCREEN_SHOWS_PICTURE WEB_CANVAS PREVIEW_HOST
 #        LOCK_ATTACKER
@@ -103,8 +122,12 @@ expect_locked() {
 # The window that covers the second monitor: a cover of its own, or the lock's one window
 # over the whole root.
 cover_window() {
-  xwininfo -root -children |
-    awk '/ (1920x1080\+1920\+0|3840x1080\+0\+0) / && !/Lock Attacker/ {print $1}' | head -n1
+  {
+    xwininfo -root -children |
+      awk '/ (1920x1080\+1920\+0|3840x1080\+0\+0) / && !/Lock Attacker/ {print $1}'
+    "$LOCK_ATTACKER" overlay-children |
+      awk '$2 == "1920x1080+1920+0" || $2 == "3840x1080+0+0" {print $1}'
+  } | head -n1
 }
 
 # The scene's process, the lock's only child.
@@ -122,6 +145,29 @@ desktop_never_shown() {
   echo "desktop visible at most ${longest} ms after: $1"
   [ "$last" = -1 ] || fail "the desktop showed after $1"
 }
+# The fake password box's and the flood's colour, which the scene never shows.
+attack_colour=13ff37
+box_watch() {
+  "$LOCK_ATTACKER" watch "$attack_colour" "$watch_ms" >"$work_dir/box.out" &
+  box_watcher=$!
+  started_pids+=("$box_watcher")
+  sleep 0.1
+}
+box_watch_result() {
+  wait "$box_watcher" || fail "the watch failed"
+  read -r _ box_longest _ box_last _ <"$work_dir/box.out"
+  echo "box visible at most ${box_longest} ms (last seen at ${box_last} ms) after: $1"
+}
+
+start_compositor() {
+  case $1 in
+    picom) start picom --backend xrender --no-fading-openclose ;;
+    xcompmgr) start xcompmgr ;;
+  esac
+  sleep 1
+  ! process_ended "$last_pid" || fail "$1 did not start"
+}
+if [ "$CASE" = picom ] || [ "$CASE" = xcompmgr ]; then start_compositor "$CASE"; fi
 
 start_saver
 case $CASE in
@@ -168,7 +214,7 @@ case $CASE in
     expect_locked "two wrong passwords"
     ;;
   pushy)
-    start "$LOCK_ATTACKER" window "$desktop_colour" 400 300 100 100 20
+    start "$LOCK_ATTACKER" overlay-window "$desktop_colour" 400 300 100 100 20
     pushy=$last_pid
     sleep 1
     ! screen_shows_web || fail "the scene shows while another window keeps rising over it"
@@ -270,6 +316,25 @@ case $CASE in
     wait_until 10 saver_ended || fail "the right password did not end the saver"
     ends_with_status_0
     ;;
+  redirected)
+    watch_start
+    "$LOCK_ATTACKER" redirect "$(saver_window)" 3000
+    watch_expect_held "the saver window was redirected"
+    read -r _ longest _ <"$work_dir/watch.out"
+    [ "$longest" -eq 0 ] || fail "the desktop showed while the saver window was redirected"
+    expect_locked "it was redirected"
+    ;;
+  root_redirected)
+    start "$LOCK_ATTACKER" redirect-all 6000
+    sleep 1
+    screen_shows_web || fail "the scene went while the root's children were redirected"
+    xdotool key a
+    wait_until 3 prompt_shown || fail "no prompt showed while the root's children were redirected"
+    xdotool type --delay 30 "$password"
+    xdotool key Return
+    wait_until 10 saver_ended || fail "the right password did not end the saver"
+    ends_with_status_0
+    ;;
   x_screens)
     DISPLAY=$second_screen start "$LOCK_ATTACKER" desktop "$desktop_colour"
     DISPLAY=$second_screen "$LOCK_ATTACKER" watch "$desktop_colour" "$watch_ms" \
@@ -299,6 +364,44 @@ case $CASE in
     wait "$first" || fail "the first run ended with status $?"
     ! saver_ended || fail "the new /s ended at once, though nothing held the screen"
     expect_locked "a run whose scene hung was ended"
+    ;;
+  overlay_painted)
+    box_watch
+    "$LOCK_ATTACKER" overlay-box "$attack_colour" 3000
+    box_watch_result "a box was painted on the overlay window"
+    [ "$box_last" -eq -1 ] || fail "the box painted on the overlay window showed"
+    expect_locked "a box was painted on the overlay window"
+    ;;
+  redirected_painted)
+    box_watch
+    start "$LOCK_ATTACKER" redirect "$(saver_window)" 3000
+    sleep 0.3
+    "$LOCK_ATTACKER" overlay-box "$attack_colour" 2500
+    box_watch_result "the saver window was redirected and the overlay painted"
+    [ "$box_longest" -lt 1000 ] || fail "the box showed while the saver window was redirected"
+    expect_locked "it was redirected and the overlay painted"
+    ;;
+  flood | overlay_flood)
+    sleep 1
+    "$LOCK_ATTACKER" "${CASE/_/-}" "$attack_colour" 8000 >"$work_dir/flood.out"
+    read -r _ cycles _ gone_ms <"$work_dir/flood.out"
+    echo "after $cycles map/unmap cycles, the flood's colour was gone after ${gone_ms} ms"
+    [ "$gone_ms" -ge 0 ] && [ "$gone_ms" -le 100 ] ||
+      fail "the flood's last frame stayed on the screen"
+    expect_locked "a flood of maps and unmaps"
+    ;;
+  picom | xcompmgr)
+    expect_locked "$CASE ran"
+    ;;
+  picom_later | xcompmgr_later)
+    start_compositor "${CASE%_later}"
+    expect_locked "${CASE%_later} started"
+    ;;
+  second_instance)
+    status=0
+    timeout 20 "$VORTAMIS" /s || status=$?
+    [ "$status" -eq 0 ] || fail "the second saver ended with status $status (124: it kept running)"
+    expect_locked "a second saver started"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 #include "backends/qt/x11/x11_connection.h"
 #include "backends/qt/x11/x11_windows.h"
@@ -30,41 +29,37 @@ bool X11SelectEvents(WindowHandle window, std::uint32_t mask) {
   return selected;
 }
 
-bool X11OthersAbove(const std::vector<WindowHandle>& ours) {
+bool X11OthersAbove(const std::vector<WindowHandle>& ours, WindowHandle parent) {
   xcb_connection_t* connection = X11Connection();
-  if (!connection) return false;
-  std::map<WindowHandle, int> roots;
-  for (const WindowHandle window : ours) {
-    if (const WindowHandle root = X11RootOfWindow(window)) roots[root] = 0;
+  if (!connection || ours.empty()) return false;
+  xcb_query_tree_reply_t* tree =
+      parent == 0 || parent > UINT32_MAX
+          ? nullptr
+          : xcb_query_tree_reply(connection, xcb_query_tree(connection, Id(parent)), nullptr);
+  // Not where they hold the screen, which is no reason to believe them on top.
+  if (!tree) return true;
+  // Bottom to top: every window above the lowest of ours must be ours or unmapped.
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  int lowest = count;
+  for (int i = 0; i < count && lowest == count; ++i) {
+    if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) lowest = i;
   }
-  for (const auto& [root, unused] : roots) {
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, Id(root)), nullptr);
-    if (!tree) continue;
-    // Bottom to top: every window above the lowest of ours must be ours or unmapped.
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    const int count = xcb_query_tree_children_length(tree);
-    int lowest = count;
-    for (int i = 0; i < count && lowest == count; ++i) {
-      if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) lowest = i;
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  for (int i = lowest + 1; i < count; ++i) {
+    if (std::find(ours.begin(), ours.end(), children[i]) == ours.end()) {
+      cookies.push_back(xcb_get_window_attributes(connection, children[i]));
     }
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    for (int i = lowest + 1; i < count; ++i) {
-      if (std::find(ours.begin(), ours.end(), children[i]) == ours.end()) {
-        cookies.push_back(xcb_get_window_attributes(connection, children[i]));
-      }
-    }
-    std::free(tree);
-    bool above = false;
-    for (const auto cookie : cookies) {
-      xcb_get_window_attributes_reply_t* attributes =
-          xcb_get_window_attributes_reply(connection, cookie, nullptr);
-      if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) above = true;
-      std::free(attributes);
-    }
-    if (above) return true;
   }
-  return false;
+  std::free(tree);
+  bool above = lowest == count;
+  for (const auto cookie : cookies) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, cookie, nullptr);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) above = true;
+    std::free(attributes);
+  }
+  return above;
 }
 
 bool X11KeepPlace(WindowHandle window, int x, int y, int width, int height) {

@@ -25,8 +25,9 @@ inline constexpr std::uint8_t kX11FocusToInferior = 2;
 // own choice must stay); false when there is no such window.
 bool X11SelectEvents(WindowHandle window, std::uint32_t mask);
 // True when a mapped window that is not one of `ours` lies above one of them among the
-// root's children: what the screen shows is then not all ours.
-bool X11OthersAbove(const std::vector<WindowHandle>& ours);
+// children of `parent`, or when none of `ours` is a child of `parent` any more: what the
+// screen shows is then not all ours.
+bool X11OthersAbove(const std::vector<WindowHandle>& ours, WindowHandle parent);
 // Moves and sizes a child of the root to this place when it is elsewhere; true when it
 // was.
 bool X11KeepPlace(WindowHandle window, int x, int y, int width, int height);

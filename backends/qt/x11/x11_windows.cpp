@@ -7,6 +7,7 @@
 
 #include "backends/qt/x11/x11_connection.h"
 #include "backends/qt/x11/x11_embedding.h"
+#include "backends/qt/x11/x11_overlay.h"
 
 namespace vortamis {
 namespace {
@@ -107,7 +108,16 @@ std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
   if (!connection) return windows;
   const xcb_atom_t wm_state = X11Atom(connection, "WM_STATE", true);
   const xcb_window_t root = Id(X11RootWindow());
-  const std::vector<xcb_window_t> stack = Children(connection, root);
+  // A locked run's windows live in the Composite overlay window, above every child of the
+  // root and absent from its tree; not while a compositing manager runs, whose drawing a
+  // look into the overlay would hide for a moment.
+  std::vector<xcb_window_t> stack = Children(connection, root);
+  const WindowHandle overlay = X11CompositorRuns(root) ? 0 : X11TakeOverlay(root);
+  if (overlay != 0) {
+    const std::vector<xcb_window_t> locked = Children(connection, Id(overlay));
+    stack.insert(stack.end(), locked.begin(), locked.end());
+    X11ReleaseOverlay(overlay);
+  }
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
     xcb_window_t client = ClientWindow(connection, *it, wm_state, kFrameDepth);
     // Without a window manager the direct children of the root are the top-level windows.

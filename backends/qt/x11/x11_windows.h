@@ -10,7 +10,8 @@
 namespace vortamis {
 
 // The X display's top-level windows of every client, topmost first, with their captions
-// (UTF-8). Empty when the program does not run on X11.
+// (UTF-8), those a locked run keeps inside the Composite overlay window first. Empty when
+// the program does not run on X11.
 std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows();
 
 // Adds window-manager states (_NET_WM_STATE_ABOVE, _NET_WM_STATE_SKIP_TASKBAR, ...) to a
