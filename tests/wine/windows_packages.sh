@@ -8,9 +8,9 @@
 #              show in turn, nothing installed before the licence is accepted; it puts the
 #              program and the tune in System32, chooses the saver and registers the
 #              uninstaller with publisher, version, size and icon; the installed saver runs
-#              with /s; an uninstall leaves nothing behind and puts the user's screen saver
-#              and its on/off back as they were, unless another saver was chosen since; /S
-#              installs without a window
+#              with /s; an uninstall by its pages (confirm, removed) leaves nothing behind
+#              and puts the user's screen saver and its on/off back as they were, unless
+#              another saver was chosen since; /S installs without a window
 #   installer_64  the same on 64-bit Windows, where this 32-bit installer writes to SysWOW64,
 #              Program Files (x86) and the registry's 32-bit view
 # Run on the X display it is started with (the installer case starts the saver).
@@ -120,26 +120,48 @@ Install() {
   wait "$installer" || Fail "the silent install failed"
   wineserver -w
 }
-InstallerTitle() {
-  xdotool search --name '^Vortamis Screen Saver Setup' getwindowname 2>/dev/null | head -1
+# The title of the window of ours whose caption starts with TITLE.
+TitleOf() { xdotool search --name "^$1" getwindowname 2>/dev/null | head -1; }
+PageShows() { [ "$(TitleOf "$1")" = "$1: $2" ]; }
+# A key to the desktop's window, which hands it to the active window in it. The window that
+# had the keyboard may be gone, and with no window manager here X then gives it to no window.
+KeyToTheDesktop() {
+  xdotool search --name '^Default - Wine desktop$' windowfocus 2>/dev/null ||
+    Fail "no desktop window to give the keyboard to"
+  xdotool key "$1"
 }
-PageShows() { [ "$(InstallerTitle)" = "Vortamis Screen Saver Setup: $1" ]; }
-# The installer as a user runs it: each page in turn, Enter on each (Next, I Agree, Next,
-# Finish).
-InstallByItsPages() {
-  wine "$1" &
-  local installer=$!
+# Walks the pages of the installer or uninstaller whose windows are titled TITLE, in the
+# order given, with Enter on each (Next, I Agree, Uninstall, Finish, Close).
+WalkPages() {
+  local title=$1
+  shift
   local page
-  for page in Welcome Licence Installed Completed; do
-    WaitFor 150 PageShows "$page" ||
-      Fail "the installer's page '$page' did not show; the window reads '$(InstallerTitle)'"
+  for page in "$@"; do
+    WaitFor 150 PageShows "$title" "$page" ||
+      Fail "the page '$page' did not show; the window reads '$(TitleOf "$title")'"
     if [ "$page" = Welcome ] || [ "$page" = Licence ]; then
       [ ! -e "$system_folder/vortamis.scr" ] || Fail "installed before the licence was accepted"
     fi
-    sleep 0.5
-    xdotool key Return
+    # The page's title comes before its buttons take keys.
+    sleep 1.5
+    KeyToTheDesktop Return
   done
+}
+# The installer and the uninstaller as a user runs them. The pointer rests where their window
+# opens, in the middle of the desktop: away from it, after the saver's run, the window that
+# opens there takes no keys.
+InstallByItsPages() {
+  xdotool mousemove 512 384
+  wine "$1" &
+  local installer=$!
+  WalkPages "Vortamis Screen Saver Setup" Welcome Licence Installed Completed
   WaitFor 150 Ended "$installer" || Fail "Finish did not end the installer"
+  wineserver -w
+}
+UninstallByItsPages() {
+  xdotool mousemove 512 384
+  wine "$program_files/uninstall.exe"
+  WalkPages "Vortamis Screen Saver Uninstall" Confirm Removed
   wineserver -w
 }
 # The uninstaller runs a copy of itself from the temporary folder and returns at once: the
@@ -194,11 +216,7 @@ InstallerCase() {
   local saver=$!
   WaitFor 300 SaverShows || Fail "the installed saver did not take the display"
   sleep 1
-  # The installer's window had the keyboard; with it gone, X gives it to no window until
-  # one takes it (there is no window manager here to do so).
-  xdotool search --name '^Default - Wine desktop$' windowfocus 2>/dev/null ||
-    Fail "no desktop window to give the keyboard to"
-  xdotool key a
+  KeyToTheDesktop a
   WaitFor 150 Ended "$saver" || Fail "a key did not end the installed saver"
   local status=0
   wait "$saver" || status=$?
@@ -206,7 +224,7 @@ InstallerCase() {
   # What the saver writes when its settings change, which the uninstall takes away too.
   Reg add 'HKCU\Software\Vortamis Screen Saver\Settings' /v Play /d 0 /f
 
-  Uninstall
+  UninstallByItsPages
   local left
   left=$(Leftovers)
   [ -z "$left" ] || Fail "the uninstall left: $left"
