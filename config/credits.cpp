@@ -3,7 +3,7 @@
 namespace vortamis {
 
 Credits BuildCredits() {
-  return Credits{VORTAMIS_AUTHOR_NAME, VORTAMIS_AUTHOR_EMAIL, VORTAMIS_COPYRIGHT,
+  return Credits{VORTAMIS_DIALOG_NAME, VORTAMIS_AUTHOR_EMAIL, VORTAMIS_COPYRIGHT,
                  VORTAMIS_WEB_PAGE};
 }
 

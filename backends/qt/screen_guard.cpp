@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "backends/qt/lock/hidden_children.h"
+#include "backends/qt/lock/lock_x11.h"
 #include "backends/qt/x11/x11_holding.h"
 #include "backends/qt/x11/x11_overlay.h"
 #include "backends/qt/x11/x11_windows.h"

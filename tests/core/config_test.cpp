@@ -174,8 +174,9 @@ TEST_F(ConfigTest, HoverColoursAndLinks) {
   Native(Dialog().Label1).UserClick();
   Native(Dialog().Label3).UserClick();
   ASSERT_EQ(runtime.os.shell_executed.size(), 2u);
-  EXPECT_EQ(runtime.os.shell_executed[0].rfind("mailto:", 0), 0u);
-  EXPECT_EQ(runtime.os.shell_executed[0].find("example.org") != std::string::npos, true);
+  // A letter to the address the label shows.
+  EXPECT_EQ(runtime.os.shell_executed[0], "mailto:" + Native(Dialog().Label1).text);
+  EXPECT_NE(Native(Dialog().Label1).text.find('@'), std::string::npos);
   EXPECT_EQ(runtime.os.shell_executed[1], Native(Dialog().Label3).layout.tool_tip);
 }
 

@@ -1,6 +1,8 @@
 // Every text of the configuration dialog fits its box in the font the control draws it
-// with, descenders included: measured under Wine with the build's credits.
+// with, descenders included: measured under Wine with the build's credits, at the screen's
+// scale the script set (VORTAMIS_EXPECTED_DPI).
 #include <algorithm>
+#include <cstdlib>
 
 #include "backends/win32/display/text.h"
 #include "config_dialog_fixture.h"
@@ -47,7 +49,18 @@ Extent TextExtent(HWND window) {
   return box;
 }
 
+// The scale the script asked for, checked against the screen's: a test meant for 120 DPI
+// that ran at 96 would pass without having looked.
+void ExpectTheScriptsScale() {
+  const char* expected = std::getenv("VORTAMIS_EXPECTED_DPI");
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(dpi, expected != nullptr ? std::atoi(expected) : 96);
+}
+
 TEST_F(ConfigDialogTest, EveryTextFitsItsBox) {
+  ExpectTheScriptsScale();
   const struct {
     const char* name;
     const Control& control;
@@ -68,6 +81,21 @@ TEST_F(ConfigDialogTest, EveryTextFitsItsBox) {
     EXPECT_LE(text.width_px, box.right - box.left);
     EXPECT_LE(text.height_px, box.bottom - box.top);
   }
+}
+
+// The load puts the insertion point after the text's end; a text that fits with no room
+// for the caret there scrolls, and its first letter is cut off.
+TEST_F(ConfigDialogTest, TheTextBoxShowsItsTextFromTheFirstLetter) {
+  ExpectTheScriptsScale();
+  const HWND text_box = Window(config_.Text1);
+  ASSERT_EQ(WideToUtf8(TextOf(text_box)), "Press button to choose");
+  DWORD start = 0;
+  SendMessageW(text_box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  ASSERT_EQ(start, static_cast<DWORD>(GetWindowTextLengthW(text_box)));
+  ::RECT box{};
+  SendMessageW(text_box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+  const LRESULT first = SendMessageW(text_box, EM_POSFROMCHAR, 0, 0);
+  EXPECT_EQ(static_cast<short>(LOWORD(first)), box.left);
 }
 
 }  // namespace

@@ -124,13 +124,4 @@ void X11UnselectEvents(WindowHandle window, std::uint32_t mask) {
   xcb_flush(connection);
 }
 
-void X11SetBlackBackground(WindowHandle window) {
-  xcb_connection_t* connection = X11Connection();
-  if (!Valid(connection, window)) return;
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  const std::uint32_t black = screen ? screen->black_pixel : 0;
-  xcb_change_window_attributes(connection, Id(window), XCB_CW_BACK_PIXEL, &black);
-  xcb_flush(connection);
-}
-
 }  // namespace vortamis

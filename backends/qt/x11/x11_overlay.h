@@ -34,7 +34,5 @@ bool X11Viewable(WindowHandle window);
 
 // Ends the events of `mask` that this program asked for.
 void X11UnselectEvents(WindowHandle window, std::uint32_t mask);
-// The server paints what is exposed of the window black before anyone draws there.
-void X11SetBlackBackground(WindowHandle window);
 
 }  // namespace vortamis

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/win32/display/text.h"
+#include "backends/win32/forms/dialog_font.h"
 #include "backends/win32/win32_os.h"
 #include "platform/twips.h"
 
@@ -21,7 +22,6 @@ constexpr wchar_t kHasControlsProperty[] = L"VortamisHasControls";
 constexpr wchar_t kFormIconProperty[] = L"VortamisFormIcon";
 constexpr UINT_PTR kIconSubclassId = 1;
 constexpr double kPointsPerInch = 72.0;
-constexpr WORD kTextBoxMarginPx = 1;
 
 COLORREF ColorOf(std::int32_t color) {
   return RGB(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -70,24 +70,15 @@ HICON MakeIcon(const RgbPicture& picture) {
   return icon;
 }
 
-HFONT MakeFont(const std::optional<FontSpec>& layout) {
-  if (!layout) {
-    // The classic dialog font, the 8-point face the twips layout was made for; the
-    // message font of current systems is larger and would cut the texts.
-    LOGFONTW dialog_font{};
-    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof dialog_font, &dialog_font) == 0) {
-      return nullptr;
-    }
-    return CreateFontIndirectW(&dialog_font);
-  }
+HFONT MakeFont(const FontSpec& layout) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  const int height = -static_cast<int>(std::lround(layout->size_points * dpi / kPointsPerInch));
-  return CreateFontW(height, 0, 0, 0, layout->weight, layout->italic, layout->underline,
-                     layout->strikeout, static_cast<DWORD>(layout->charset), OUT_DEFAULT_PRECIS,
+  const int height = -static_cast<int>(std::lround(layout.size_points * dpi / kPointsPerInch));
+  return CreateFontW(height, 0, 0, 0, layout.weight, layout.italic, layout.underline,
+                     layout.strikeout, static_cast<DWORD>(layout.charset), OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                     Utf8ToWide(layout->name).c_str());
+                     Utf8ToWide(layout.name).c_str());
 }
 
 // The form's children in the order of their tab indices; those that take no focus last.
@@ -155,13 +146,13 @@ class Win32Control : public NativeControl {
     }
     SetPropW(window_, kTabIndexProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(layout.tab_index + 1)));
     SetPropW(form, kHasControlsProperty, reinterpret_cast<HANDLE>(1));
-    font_ = MakeFont(layout.font);
-    if (font_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (layout.kind == ControlKind::kTextBox) {
-      // The margins a TrueType font asks for would cut the narrow box's text. Set after
-      // the font, which resets them.
-      SendMessageW(window_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                   MAKELPARAM(kTextBoxMarginPx, kTextBoxMarginPx));
+    if (layout.font) {
+      font_ = MakeFont(*layout.font);
+      if (font_) ApplyControlFont(window_, font_);
+    } else {
+      // The classic dialog font, the 8-point face the twips layout was made for; the
+      // message font of current systems is larger and would cut the texts.
+      TakeDialogFont(form_, window_, text);
     }
     if (layout.picture && layout.kind == ControlKind::kCommandButton) {
       icon_ = MakeIcon(*layout.picture);
@@ -181,6 +172,7 @@ class Win32Control : public NativeControl {
     RemoveWindowSubclass(form_, &Win32Control::FormProc, reinterpret_cast<UINT_PTR>(this));
     RemoveWindowSubclass(window_, &Win32Control::OwnProc, reinterpret_cast<UINT_PTR>(this));
     RemovePropW(window_, kTabIndexProperty);
+    LeaveDialogFont(window_);
     if (tool_tip_) DestroyWindow(tool_tip_);
     DestroyWindow(window_);
     if (font_) DeleteObject(font_);

@@ -1,0 +1,23 @@
+# The makers' credits: the dialog's, the version resource's and the packages'. The makers
+# are named as LICENSE names them.
+set(VORTAMIS_AUTHOR_NAME "The Vortamis Screen Saver developers" CACHE STRING
+  "The makers, named in the version resource and the packages")
+set(VORTAMIS_AUTHOR_EMAIL "hi@vortamis.org" CACHE STRING "The makers' contact e-mail address")
+# The dialog's link to the web page is a 97-pixel label: the makers' name, short.
+set(VORTAMIS_DIALOG_NAME "Vortamis team" CACHE STRING "The makers' name in the dialog")
+set(VORTAMIS_COPYRIGHT "© 2026" CACHE STRING "Copyright notice of the dialog")
+set(VORTAMIS_WEB_PAGE "https://vortamis.org/" CACHE STRING "The makers' web page")
+set_source_files_properties(config/credits.cpp PROPERTIES COMPILE_DEFINITIONS
+  "VORTAMIS_DIALOG_NAME=\"${VORTAMIS_DIALOG_NAME}\";VORTAMIS_AUTHOR_EMAIL=\"${VORTAMIS_AUTHOR_EMAIL}\";VORTAMIS_COPYRIGHT=\"${VORTAMIS_COPYRIGHT}\";VORTAMIS_WEB_PAGE=\"${VORTAMIS_WEB_PAGE}\"")
+
+# A placeholder reaching a user would send their mail and clicks nowhere: a release build
+# refuses one.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  foreach(credit VORTAMIS_AUTHOR_NAME VORTAMIS_DIALOG_NAME VORTAMIS_AUTHOR_EMAIL
+      VORTAMIS_WEB_PAGE)
+    if(${credit} MATCHES "(^|[.@/])(example|invalid|localhost)([./]|$)|[.]test([/]|$)|^The author$"
+       OR ${credit} STREQUAL "")
+      message(FATAL_ERROR "${credit} is a placeholder (${${credit}}): set the real one")
+    endif()
+  endforeach()
+endif()
