@@ -1,5 +1,16 @@
 # The makers' credits: the dialog's, the version resource's and the packages'. The makers
 # are named as LICENSE names them.
+# A build folder configured before the makers were named keeps the old defaults in its
+# cache; they give way to the new ones, and a value set by hand stays.
+foreach(old_default "VORTAMIS_AUTHOR_NAME|The author" "VORTAMIS_AUTHOR_EMAIL|a@example.org"
+    "VORTAMIS_WEB_PAGE|https://example.org/")
+  string(REPLACE "|" ";" old_default "${old_default}")
+  list(GET old_default 0 credit)
+  list(GET old_default 1 value)
+  if(DEFINED CACHE{${credit}} AND "$CACHE{${credit}}" STREQUAL "${value}")
+    unset(${credit} CACHE)
+  endif()
+endforeach()
 set(VORTAMIS_AUTHOR_NAME "The Vortamis Screen Saver developers" CACHE STRING
   "The makers, named in the version resource and the packages")
 set(VORTAMIS_AUTHOR_EMAIL "hi@vortamis.org" CACHE STRING "The makers' contact e-mail address")
