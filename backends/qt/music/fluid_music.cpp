@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backends/midi/standard_midi_file.h"
+#include "backends/qt/music/finish_within.h"
 #include "backends/qt/music/fluid_engine.h"
 #include "backends/qt/music/fluid_library.h"
 #include "platform/error.h"
@@ -115,11 +116,19 @@ std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::str
       ApplyOutputSettings(fluid, probe.settings, output_);
       fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
       if (!synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+      fluid_audio_driver_t* driver = nullptr;
       try {
-        fluid.delete_fluid_audio_driver(OpenDriver(fluid, probe.settings, synth, output_));
+        driver = OpenDriver(fluid, probe.settings, synth, output_);
       } catch (...) {
         fluid.delete_fluid_synth(synth);
         throw;
+      }
+      const auto stop = [remove = fluid.delete_fluid_audio_driver, driver] { remove(driver); };
+      if (!FinishesWithin(kOutputStopLimit, stop)) {
+        // Left to its stuck thread, which renders from them.
+        probe.Release();
+        throw PlatformError(dserr::kNoDriver,
+                            "the audio output stopped answering: check the sound server");
       }
       fluid.delete_fluid_synth(synth);
     });
@@ -165,6 +174,7 @@ FluidEngine& FluidPerformance::Engine() {
   engine->settings = settings.Release();
   engine->synth = fluid.new_fluid_synth(engine->settings);
   if (!engine->synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+  engine->ReadHeldSoundFonts();
   engine_ = std::move(engine);
   return *engine_;
 }
