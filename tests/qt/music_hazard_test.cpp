@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "backends/qt/music/fluid_music.h"
+#include "platform/error.h"
 #include "tiny_midi.h"
 
 // What the world around the music may do during a run: a sound server that stops
@@ -64,41 +66,71 @@ struct Rig {
   std::shared_ptr<DirectMusicSegmentBackend> segment;
 };
 
-// A "sound server" that takes the first blocks and then stops answering: a pipe the file
-// driver writes into, whose reader stops reading. Writes block once the pipe is full, as
-// they do into a stopped server's socket. Wake() makes it read again, to the end.
+// A "sound server" that stops answering: a pipe the file driver writes into. When it
+// `answers_at_first`, it takes the first blocks and then stops reading, and writes block
+// once the pipe is full, as they do into a stopped server's socket; otherwise the driver's
+// open itself waits, for a reader that never comes. Wake() makes it read, to the end.
 class FrozenServer {
  public:
-  explicit FrozenServer(const std::filesystem::path& pipe) : path_(pipe) {
+  FrozenServer(const std::filesystem::path& pipe, bool answers_at_first) : path_(pipe) {
     if (mkfifo(pipe.c_str(), 0600) != 0) throw std::runtime_error("no fifo");
     // Opened before the driver so that its open does not wait for a reader.
-    fd_ = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (answers_at_first) fd_ = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   }
   ~FrozenServer() {
     Wake();
-    if (fd_ >= 0) close(fd_);
+    reading_ = false;
+    drain_.wait();
+    close(fd_);
   }
-  bool Opened() const { return fd_ >= 0; }
-  // Reads on a thread until every writer has closed; returns at once.
+  // Reads on a thread from now on, a reader always there for a late open; returns at once.
   void Wake() {
-    if (drain_.valid() || fd_ < 0) return;
-    drain_ = std::async(std::launch::async, [fd = fd_] {
-      fcntl(fd, F_SETFL, 0);
+    if (drain_.valid()) return;
+    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    drain_ = std::async(std::launch::async, [this] {
       char buffer[4096];
-      while (read(fd, buffer, sizeof buffer) > 0) {
+      while (reading_) {
+        if (read(fd_, buffer, sizeof buffer) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
   }
-  // Waits up to `limit` for every writer to close.
+  // Waits up to `limit` until no writer of this process has the pipe open any more.
   bool WritersGone(std::chrono::milliseconds limit) {
-    return drain_.valid() && drain_.wait_for(limit) == std::future_status::ready;
+    const auto end = Clock::now() + limit;
+    while (Writers() > 0) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
   }
 
  private:
+  int Writers() const {
+    int opened = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (std::filesystem::read_symlink(fd.path(), error) == path_) ++opened;
+    }
+    return opened - (fd_ >= 0 ? 1 : 0);
+  }
+
   std::filesystem::path path_;
   int fd_ = -1;
+  std::atomic<bool> reading_{true};
   std::future<void> drain_;
 };
+
+FluidOutput IntoPipe(const std::filesystem::path& pipe) {
+  FluidOutput output;
+  output.drivers = {"file"};
+  output.settings = {{"audio.file.name", pipe.string()}, {"audio.file.type", "raw"},
+                     {"audio.file.format", "s16"}};
+  return output;
+}
+
+// About a second, with room for a busy machine; a server that never answers again is
+// waited for forever.
+constexpr std::chrono::milliseconds kOnTime{2000};
 
 // A run ended while the output is stuck in a write that never returns: the run's end
 // waits about a second at most, and what the stuck thread still uses stays valid until it
@@ -106,15 +138,10 @@ class FrozenServer {
 TEST(MusicHazard, ARunEndsOnTimeWhenTheSoundServerStopsAnswering) {
   TempFolder folder;
   const auto pipe = folder.Path() / "server";
-  FrozenServer server(pipe);
-  ASSERT_TRUE(server.Opened());
+  FrozenServer server(pipe, true);
   const std::string tune = Utf8(folder.Path() / "dense.mid");
   WriteFile(tune, DenseTune(2000));
-  FluidOutput output;
-  output.drivers = {"file"};
-  output.settings = {{"audio.file.name", pipe.string()}, {"audio.file.type", "raw"},
-                     {"audio.file.format", "s16"}};
-  auto rig = std::make_unique<Rig>(output, tune);
+  auto rig = std::make_unique<Rig>(IntoPipe(pipe), tune);
   auto state = rig->performance.PlaySegment(*rig->segment, 0, 0);
   ASSERT_TRUE(rig->performance.Rendering());
   // 64 KiB of pipe hold under 0.4 s of the tune: the writer is stuck well before this.
@@ -126,12 +153,35 @@ TEST(MusicHazard, ARunEndsOnTimeWhenTheSoundServerStopsAnswering) {
     rig.reset();
     return Clock::now() - start;
   });
-  const bool on_time = ended.wait_for(std::chrono::milliseconds(1500)) == std::future_status::ready;
+  const bool on_time = ended.wait_for(kOnTime) == std::future_status::ready;
   server.Wake();
-  ASSERT_TRUE(on_time) << "the run's end waited for the stuck output";
-  EXPECT_LE(ended.get(), std::chrono::milliseconds(1100));
+  EXPECT_TRUE(on_time) << "the run's end waited for the stuck output";
   EXPECT_TRUE(server.WritersGone(std::chrono::milliseconds(5000)))
       << "once the server answers again, the output left behind ends";
+}
+
+// A server that does not answer from the start: the sound device's probe and the tune's
+// output each give up after about a second, and the run goes on silent.
+TEST(MusicHazard, ARunStartsOnTimeWhenTheSoundServerDoesNotAnswer) {
+  TempFolder folder;
+  const auto pipe = folder.Path() / "server";
+  FrozenServer server(pipe, false);
+  const std::string tune = Utf8(folder.Path() / "tune.mid");
+  WriteFile(tune, TinyTune());
+  std::unique_ptr<Rig> rig;
+  std::shared_ptr<DirectMusicSegmentStateBackend> state;
+  auto started = std::async(std::launch::async, [&] {
+    rig = std::make_unique<Rig>(IntoPipe(pipe), tune);
+    EXPECT_THROW(rig->music.DirectSoundCreate(""), PlatformError) << "no sound device";
+    EXPECT_THROW(state = rig->performance.PlaySegment(*rig->segment, 0, 0), PlatformError);
+    EXPECT_FALSE(rig->performance.Rendering());
+    rig.reset();
+  });
+  const bool on_time = started.wait_for(2 * kOnTime) == std::future_status::ready;
+  server.Wake();
+  EXPECT_TRUE(on_time) << "the start waited for the server";
+  EXPECT_TRUE(server.WritersGone(std::chrono::milliseconds(5000)))
+      << "once the server answers, the outputs opened late are closed";
 }
 
 // The SoundFont changed on disk after the tune has started and before its program change

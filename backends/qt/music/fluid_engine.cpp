@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "backends/qt/music/finish_within.h"
+#include "backends/qt/music/bounded_driver.h"
 #include "backends/qt/music/fluid_library.h"
 #include "backends/qt/music/held_soundfont.h"
 #include "platform/error.h"
@@ -138,7 +138,8 @@ void FluidEngine::SetSoundFont(const std::string& path) {
 void FluidEngine::OpenOutput(const FluidOutput& output) {
   const std::lock_guard lock(output_mutex);
   if (left_behind) {
-    throw PlatformError(dserr::kNoDriver, "the audio output stopped answering: check the sound server");
+    throw PlatformError(dserr::kNoDriver,
+                        "the audio output does not answer: check that the sound server runs");
   }
   if (!soundfont.empty() && soundfont_id == FLUID_FAILED) {
     soundfont_id = fluid.fluid_synth_sfload(synth, soundfont.c_str(), 1);
@@ -147,7 +148,9 @@ void FluidEngine::OpenOutput(const FluidOutput& output) {
                                             " is damaged and does not load: install it again");
     }
   }
-  if (!driver && !output.rendered_by_caller) driver = OpenDriver(fluid, settings, synth, output);
+  if (!driver && !output.rendered_by_caller) {
+    driver = OpenDriverWithin(library, settings, synth, output, left_behind);
+  }
 }
 
 void FluidEngine::StopOutput() {
@@ -161,11 +164,7 @@ bool FluidEngine::OutputLeftBehind() const {
 }
 
 void FluidEngine::StopDriver() {
-  if (!driver) return;
-  const auto stop = [remove = fluid.delete_fluid_audio_driver, stopping = std::exchange(driver, nullptr)] {
-    remove(stopping);
-  };
-  if (!FinishesWithin(kOutputStopLimit, stop)) left_behind = true;
+  if (driver && !StopDriverWithin(fluid, std::exchange(driver, nullptr))) left_behind = true;
 }
 
 void FluidEngine::Rest() {

@@ -3,7 +3,6 @@
 #include <fluidsynth.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -55,12 +54,10 @@ fluid_audio_driver_t* OpenDriver(const FluidLibrary& fluid, fluid_settings_t* se
 // The synthesizer, its SoundFont and its audio output. The output's thread is the only one
 // that renders from the synthesizer and its players, so it is stopped before any of them
 // goes. The SoundFont's samples are in memory only while the output renders a tune; the
-// file is held open from the moment it is set. An output that does not stop within
-// kOutputStopLimit (a sound server that stopped answering) is left behind, and with it
-// everything it renders from: the synthesizer, its players and its SoundFont stay for the
-// rest of the process, and no output opens again.
-inline constexpr std::chrono::milliseconds kOutputStopLimit{500};
-
+// file is held open from the moment it is set. An output that does not open or stop in
+// time (a sound server that stopped answering) is left behind, and with it everything it
+// renders from: the synthesizer, its players and its SoundFont stay for the rest of the
+// process, and no output opens again.
 struct FluidEngine {
   std::shared_ptr<const FluidLibrary> library;
   const FluidLibrary& fluid;
@@ -81,7 +78,7 @@ struct FluidEngine {
   // output was left behind.
   void OpenOutput(const FluidOutput& output);
   // Returns once the driver's thread has ended, and nothing renders after that; or, after
-  // kOutputStopLimit, with the output left behind.
+  // a bounded wait, with the output left behind.
   void StopOutput();
   // An output did not stop in time: what it renders from must never go.
   bool OutputLeftBehind() const;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "backends/midi/standard_midi_file.h"
-#include "backends/qt/music/finish_within.h"
+#include "backends/qt/music/bounded_driver.h"
 #include "backends/qt/music/fluid_engine.h"
 #include "backends/qt/music/fluid_library.h"
 #include "platform/error.h"
@@ -116,19 +116,22 @@ std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::str
       ApplyOutputSettings(fluid, probe.settings, output_);
       fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
       if (!synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+      bool left_behind = false;
       fluid_audio_driver_t* driver = nullptr;
       try {
-        driver = OpenDriver(fluid, probe.settings, synth, output_);
+        driver = OpenDriverWithin(library_, probe.settings, synth, output_, left_behind);
       } catch (...) {
-        fluid.delete_fluid_synth(synth);
+        if (left_behind) {
+          probe.Release();  // the attempt still uses them
+        } else {
+          fluid.delete_fluid_synth(synth);
+        }
         throw;
       }
-      const auto stop = [remove = fluid.delete_fluid_audio_driver, driver] { remove(driver); };
-      if (!FinishesWithin(kOutputStopLimit, stop)) {
-        // Left to its stuck thread, which renders from them.
-        probe.Release();
+      if (!StopDriverWithin(fluid, driver)) {
+        probe.Release();  // the stuck driver's thread renders from them
         throw PlatformError(dserr::kNoDriver,
-                            "the audio output stopped answering: check the sound server");
+                            "the audio output does not answer: check that the sound server runs");
       }
       fluid.delete_fluid_synth(synth);
     });
