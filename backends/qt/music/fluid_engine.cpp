@@ -112,7 +112,8 @@ FluidEngine::FluidEngine(std::shared_ptr<const FluidLibrary> loaded)
 FluidEngine::~FluidEngine() {
   StopOutput();
   if (left_behind) {
-    // The stuck output's thread may still render and read samples: all of it stays.
+    // The stuck output's thread may still render and read samples: the synthesizer, its
+    // settings and the held file are never freed.
     new std::shared_ptr<HeldSoundFont>(std::move(held_soundfont));
     return;
   }
