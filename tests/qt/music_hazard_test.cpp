@@ -128,9 +128,10 @@ FluidOutput IntoPipe(const std::filesystem::path& pipe) {
   return output;
 }
 
-// About a second, with room for a busy machine; a server that never answers again is
-// waited for forever.
-constexpr std::chrono::milliseconds kOnTime{2000};
+// The bounds on the output's close and open, with room for a busy machine; a server that
+// never answers again is waited for forever.
+constexpr std::chrono::milliseconds kEndsOnTime{2000};
+constexpr std::chrono::milliseconds kOpensOnTime{3000};
 
 // A run ended while the output is stuck in a write that never returns: the run's end
 // waits about a second at most, and what the stuck thread still uses stays valid until it
@@ -153,7 +154,7 @@ TEST(MusicHazard, ARunEndsOnTimeWhenTheSoundServerStopsAnswering) {
     rig.reset();
     return Clock::now() - start;
   });
-  const bool on_time = ended.wait_for(kOnTime) == std::future_status::ready;
+  const bool on_time = ended.wait_for(kEndsOnTime) == std::future_status::ready;
   server.Wake();
   EXPECT_TRUE(on_time) << "the run's end waited for the stuck output";
   EXPECT_TRUE(server.WritersGone(std::chrono::milliseconds(5000)))
@@ -161,7 +162,7 @@ TEST(MusicHazard, ARunEndsOnTimeWhenTheSoundServerStopsAnswering) {
 }
 
 // A server that does not answer from the start: the sound device's probe and the tune's
-// output each give up after about a second, and the run goes on silent.
+// output each give up after about two seconds, and the run goes on silent.
 TEST(MusicHazard, ARunStartsOnTimeWhenTheSoundServerDoesNotAnswer) {
   TempFolder folder;
   const auto pipe = folder.Path() / "server";
@@ -177,7 +178,7 @@ TEST(MusicHazard, ARunStartsOnTimeWhenTheSoundServerDoesNotAnswer) {
     EXPECT_FALSE(rig->performance.Rendering());
     rig.reset();
   });
-  const bool on_time = started.wait_for(2 * kOnTime) == std::future_status::ready;
+  const bool on_time = started.wait_for(2 * kOpensOnTime) == std::future_status::ready;
   server.Wake();
   EXPECT_TRUE(on_time) << "the start waited for the server";
   EXPECT_TRUE(server.WritersGone(std::chrono::milliseconds(5000)))

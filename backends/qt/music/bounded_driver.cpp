@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "backends/qt/music/finish_within.h"
 #include "backends/qt/music/fluid_engine.h"
@@ -57,6 +59,25 @@ fluid_audio_driver_t* OpenDriverWithin(const std::shared_ptr<const FluidLibrary>
 bool StopDriverWithin(const FluidLibrary& fluid, fluid_audio_driver_t* driver) {
   return FinishesWithin(kOutputStopLimit,
                         [remove = fluid.delete_fluid_audio_driver, driver] { remove(driver); });
+}
+
+std::shared_future<void> CloseInBackground(std::shared_ptr<const FluidLibrary> library,
+                                           fluid_settings_t* settings, fluid_synth_t* synth,
+                                           fluid_audio_driver_t* driver) {
+  auto closed = std::make_shared<std::promise<void>>();
+  std::shared_future<void> done = closed->get_future().share();
+  const auto close = [library, settings, synth, driver, closed] {
+    library->delete_fluid_audio_driver(driver);
+    library->delete_fluid_synth(synth);
+    library->delete_fluid_settings(settings);
+    closed->set_value();
+  };
+  try {
+    std::thread(close).detach();
+  } catch (const std::system_error&) {
+    close();  // no thread to be had: closed here, unbounded, rather than never
+  }
+  return done;
 }
 
 }  // namespace vortamis

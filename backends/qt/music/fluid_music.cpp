@@ -128,12 +128,8 @@ std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::str
         }
         throw;
       }
-      if (!StopDriverWithin(fluid, driver)) {
-        probe.Release();  // the stuck driver's thread renders from them
-        throw PlatformError(dserr::kNoDriver,
-                            "the audio output does not answer: check that the sound server runs");
-      }
-      fluid.delete_fluid_synth(synth);
+      // Nothing waits for its close: a server may take its time over a stream just opened.
+      probe_closed_ = CloseInBackground(library_, probe.Release(), synth, driver);
     });
   }
   return std::make_unique<FluidSound>();
@@ -144,12 +140,16 @@ std::unique_ptr<DirectMusicLoaderBackend> FluidMusic::DirectMusicLoaderCreate() 
 }
 
 std::unique_ptr<DirectMusicPerformanceBackend> FluidMusic::DirectMusicPerformanceCreate() {
-  return std::make_unique<FluidPerformance>(Library(), output_, report_);
+  return std::make_unique<FluidPerformance>(Library(), output_, report_, probe_closed_);
 }
 
 FluidPerformance::FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output,
-                                   std::shared_ptr<SilenceReport> report)
-    : library_(std::move(library)), output_(std::move(output)), report_(std::move(report)) {}
+                                   std::shared_ptr<SilenceReport> report,
+                                   std::shared_future<void> probe_closed)
+    : library_(std::move(library)),
+      output_(std::move(output)),
+      report_(std::move(report)),
+      probe_closed_(std::move(probe_closed)) {}
 
 FluidPerformance::~FluidPerformance() = default;
 
@@ -224,7 +224,9 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     // the output's first block however long the start takes.
     Engine();
     auto state = std::make_shared<FluidSegmentState>(engine_, tune->Path(), tune->Midi());
-    // The output opens for each tune and stops when it has died away.
+    // The output opens for each tune and stops when it has died away; a device that takes
+    // one stream at a time must have let the probe's go first.
+    if (probe_closed_.valid()) probe_closed_.wait_for(kOutputStopLimit);
     engine_->OpenOutput(output_);
     state->WatchOutput();
     return state;
