@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "backends/qt/music/bounded_driver.h"
 #include "backends/qt/music/fluid_library.h"
+#include "backends/qt/music/held_soundfont.h"
 #include "platform/error.h"
 
 namespace vortamis {
@@ -109,18 +111,37 @@ FluidEngine::FluidEngine(std::shared_ptr<const FluidLibrary> loaded)
 
 FluidEngine::~FluidEngine() {
   StopOutput();
+  if (left_behind) {
+    // The stuck output's thread may still render and read samples: the synthesizer, its
+    // settings and the held file are never freed.
+    new std::shared_ptr<HeldSoundFont>(std::move(held_soundfont));
+    return;
+  }
   if (synth) fluid.delete_fluid_synth(synth);
   if (settings) fluid.delete_fluid_settings(settings);
 }
 
+void FluidEngine::ReadHeldSoundFonts() {
+  if (!ReadThroughHeldSoundFonts(fluid, settings, synth)) {
+    throw PlatformError(kCannotCreate, "no SoundFont loader can be made");
+  }
+}
+
 void FluidEngine::SetSoundFont(const std::string& path) {
+  std::shared_ptr<HeldSoundFont> held = HeldSoundFont::Open(path);
+  if (!held) throw PlatformError(kNoSoundFont, "the SoundFont " + path + " cannot be read");
   const std::lock_guard lock(output_mutex);
   UnloadSoundFont();
   soundfont = path;
+  held_soundfont = std::move(held);
 }
 
 void FluidEngine::OpenOutput(const FluidOutput& output) {
   const std::lock_guard lock(output_mutex);
+  if (left_behind) {
+    throw PlatformError(dserr::kNoDriver,
+                        "the audio output does not answer: check that the sound server runs");
+  }
   if (!soundfont.empty() && soundfont_id == FLUID_FAILED) {
     soundfont_id = fluid.fluid_synth_sfload(synth, soundfont.c_str(), 1);
     if (soundfont_id == FLUID_FAILED) {
@@ -128,17 +149,29 @@ void FluidEngine::OpenOutput(const FluidOutput& output) {
                                             " is damaged and does not load: install it again");
     }
   }
-  if (!driver && !output.rendered_by_caller) driver = OpenDriver(fluid, settings, synth, output);
+  if (!driver && !output.rendered_by_caller) {
+    driver = OpenDriverWithin(library, settings, synth, output, left_behind);
+  }
 }
 
 void FluidEngine::StopOutput() {
   const std::lock_guard lock(output_mutex);
-  if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
+  StopDriver();
+}
+
+bool FluidEngine::OutputLeftBehind() const {
+  const std::lock_guard lock(output_mutex);
+  return left_behind;
+}
+
+void FluidEngine::StopDriver() {
+  if (driver && !StopDriverWithin(fluid, std::exchange(driver, nullptr))) left_behind = true;
 }
 
 void FluidEngine::Rest() {
   const std::lock_guard lock(output_mutex);
-  if (driver) fluid.delete_fluid_audio_driver(std::exchange(driver, nullptr));
+  StopDriver();
+  if (left_behind) return;
   UnloadSoundFont();
   // The samples were many small blocks; without a trim the allocator keeps their pages.
   malloc_trim(0);
@@ -183,7 +216,7 @@ FluidTune::~FluidTune() {
   if (!player) return;
   // A player must not go while the synthesizer renders from it.
   engine.StopOutput();
-  fluid.delete_fluid_player(player);
+  if (!engine.OutputLeftBehind()) fluid.delete_fluid_player(player);
 }
 
 void FluidTune::StartWatch() { watch = std::thread([this] { Watch(); }); }

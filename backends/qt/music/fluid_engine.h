@@ -20,6 +20,7 @@
 namespace vortamis {
 
 class FluidLibrary;
+class HeldSoundFont;
 
 // Error numbers as DirectSound and DirectMusic give them.
 inline constexpr std::int32_t kNotInitialised = static_cast<std::int32_t>(0x88781162u);
@@ -52,7 +53,11 @@ fluid_audio_driver_t* OpenDriver(const FluidLibrary& fluid, fluid_settings_t* se
 
 // The synthesizer, its SoundFont and its audio output. The output's thread is the only one
 // that renders from the synthesizer and its players, so it is stopped before any of them
-// goes. The SoundFont's samples are in memory only while the output renders a tune.
+// goes. The SoundFont's samples are in memory only while the output renders a tune; the
+// file is held open from the moment it is set. An output that does not open or stop in
+// time (a sound server that stopped answering) is left behind, and with it everything it
+// renders from: the synthesizer, its players and its SoundFont stay for the rest of the
+// process, and no output opens again.
 struct FluidEngine {
   std::shared_ptr<const FluidLibrary> library;
   const FluidLibrary& fluid;
@@ -64,13 +69,19 @@ struct FluidEngine {
   FluidEngine(const FluidEngine&) = delete;
   FluidEngine& operator=(const FluidEngine&) = delete;
 
-  // The SoundFont every tune plays with, in place of any set before; it loads when a
-  // tune starts.
+  // The synthesizer reads its SoundFonts through the files this engine holds.
+  void ReadHeldSoundFonts();
+  // The SoundFont every tune plays with, in place of any set before; it is held open from
+  // now on and loads when a tune starts. Raises when it does not open.
   void SetSoundFont(const std::string& path);
-  // Raises when the SoundFont's samples do not load, or no driver of `output` opens.
+  // Raises when the SoundFont's samples do not load, no driver of `output` opens, or an
+  // output was left behind.
   void OpenOutput(const FluidOutput& output);
-  // Returns once the driver's thread has ended; nothing renders after that.
+  // Returns once the driver's thread has ended, and nothing renders after that; or, after
+  // a bounded wait, with the output left behind.
   void StopOutput();
+  // An output did not stop in time: what it renders from must never go.
+  bool OutputLeftBehind() const;
   // Once a tune has died away: the output stops and the samples go back to the system
   // until a tune plays again.
   void Rest();
@@ -82,10 +93,14 @@ struct FluidEngine {
 
  private:
   void UnloadSoundFont();
+  // With output_mutex held.
+  void StopDriver();
 
   mutable std::mutex output_mutex;
   fluid_audio_driver_t* driver = nullptr;
+  bool left_behind = false;
   std::string soundfont;
+  std::shared_ptr<HeldSoundFont> held_soundfont;
   int soundfont_id = FLUID_FAILED;
 };
 

@@ -18,7 +18,8 @@ namespace vortamis {
   X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)   \
   X(fluid_player_play) X(fluid_player_get_status) X(fluid_player_get_current_tick)              \
   X(fluid_player_get_total_ticks) X(fluid_synth_cc) X(fluid_synth_all_notes_off)                \
-  X(fluid_synth_all_sounds_off)
+  X(fluid_synth_all_sounds_off) X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks)          \
+  X(fluid_synth_add_sfloader)
 
 // FluidSynth, loaded when the music is set up rather than with the program: it and the
 // libraries only it needs (sound servers' clients, SDL2, libsndfile, ...) cost a run

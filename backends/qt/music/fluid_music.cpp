@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backends/midi/standard_midi_file.h"
+#include "backends/qt/music/bounded_driver.h"
 #include "backends/qt/music/fluid_engine.h"
 #include "backends/qt/music/fluid_library.h"
 #include "platform/error.h"
@@ -115,13 +116,20 @@ std::unique_ptr<DirectSoundBackend> FluidMusic::DirectSoundCreate(const std::str
       ApplyOutputSettings(fluid, probe.settings, output_);
       fluid_synth_t* synth = fluid.new_fluid_synth(probe.settings);
       if (!synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+      bool left_behind = false;
+      fluid_audio_driver_t* driver = nullptr;
       try {
-        fluid.delete_fluid_audio_driver(OpenDriver(fluid, probe.settings, synth, output_));
+        driver = OpenDriverWithin(library_, probe.settings, synth, output_, left_behind);
       } catch (...) {
-        fluid.delete_fluid_synth(synth);
+        if (left_behind) {
+          probe.Release();  // the attempt still uses them
+        } else {
+          fluid.delete_fluid_synth(synth);
+        }
         throw;
       }
-      fluid.delete_fluid_synth(synth);
+      // Nothing waits for its close: a server may take its time over a stream just opened.
+      probe_closed_ = CloseInBackground(library_, probe.Release(), synth, driver);
     });
   }
   return std::make_unique<FluidSound>();
@@ -132,12 +140,16 @@ std::unique_ptr<DirectMusicLoaderBackend> FluidMusic::DirectMusicLoaderCreate() 
 }
 
 std::unique_ptr<DirectMusicPerformanceBackend> FluidMusic::DirectMusicPerformanceCreate() {
-  return std::make_unique<FluidPerformance>(Library(), output_, report_);
+  return std::make_unique<FluidPerformance>(Library(), output_, report_, probe_closed_);
 }
 
 FluidPerformance::FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output,
-                                   std::shared_ptr<SilenceReport> report)
-    : library_(std::move(library)), output_(std::move(output)), report_(std::move(report)) {}
+                                   std::shared_ptr<SilenceReport> report,
+                                   std::shared_future<void> probe_closed)
+    : library_(std::move(library)),
+      output_(std::move(output)),
+      report_(std::move(report)),
+      probe_closed_(std::move(probe_closed)) {}
 
 FluidPerformance::~FluidPerformance() = default;
 
@@ -165,6 +177,7 @@ FluidEngine& FluidPerformance::Engine() {
   engine->settings = settings.Release();
   engine->synth = fluid.new_fluid_synth(engine->settings);
   if (!engine->synth) throw PlatformError(kCannotCreate, "no synthesizer can be made");
+  engine->ReadHeldSoundFonts();
   engine_ = std::move(engine);
   return *engine_;
 }
@@ -211,7 +224,9 @@ std::shared_ptr<DirectMusicSegmentStateBackend> FluidPerformance::PlaySegment(
     // the output's first block however long the start takes.
     Engine();
     auto state = std::make_shared<FluidSegmentState>(engine_, tune->Path(), tune->Midi());
-    // The output opens for each tune and stops when it has died away.
+    // The output opens for each tune and stops when it has died away; a device that takes
+    // one stream at a time must have let the probe's go first.
+    if (probe_closed_.valid()) probe_closed_.wait_for(kOutputStopLimit);
     engine_->OpenOutput(output_);
     state->WatchOutput();
     return state;

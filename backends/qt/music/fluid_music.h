@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -73,6 +74,8 @@ class FluidMusic : public MusicSystem {
   FluidOutput output_;
   std::shared_ptr<SilenceReport> report_;
   std::shared_ptr<const FluidLibrary> library_;
+  // Ready once the sound device's probe has closed its output.
+  std::shared_future<void> probe_closed_;
 };
 
 struct FluidEngine;
@@ -82,8 +85,9 @@ struct FluidTune;
 // when a tune starts.
 class FluidPerformance : public DirectMusicPerformanceBackend {
  public:
+  // `probe_closed`: ready once the sound device's probe has closed its output, if any.
   FluidPerformance(std::shared_ptr<const FluidLibrary> library, FluidOutput output,
-                   std::shared_ptr<SilenceReport> report);
+                   std::shared_ptr<SilenceReport> report, std::shared_future<void> probe_closed);
   ~FluidPerformance() override;
 
   void Init(DirectSoundBackend* sound, WindowHandle window) override;
@@ -110,6 +114,7 @@ class FluidPerformance : public DirectMusicPerformanceBackend {
   std::shared_ptr<const FluidLibrary> library_;
   FluidOutput output_;
   std::shared_ptr<SilenceReport> report_;
+  std::shared_future<void> probe_closed_;
   std::int32_t channels_ = 16;
   std::shared_ptr<FluidEngine> engine_;
 };
