@@ -298,7 +298,7 @@ void ScreenGuard::SettleTop() {
   bool obscured = false;
   for (const Held& held : held_) {
     ours.push_back(held.window);
-    obscured = obscured || held.obscured;
+    obscured = obscured || (held.obscured && !OverlappedByOurs(held));
   }
   if (obscured || X11OthersAbove(ours)) {
     top_settle_.start();
@@ -306,6 +306,15 @@ void ScreenGuard::SettleTop() {
   }
   top_lost_ = false;
   Regained();
+}
+
+bool ScreenGuard::OverlappedByOurs(const Held& held) const {
+  if (!held.widget) return false;
+  const QRect area = held.widget->geometry();
+  return std::any_of(held_.begin(), held_.end(), [&](const Held& other) {
+    return &other != &held && other.widget && other.widget->isVisible() &&
+           other.widget->geometry().intersects(area);
+  });
 }
 
 void ScreenGuard::Regained() {

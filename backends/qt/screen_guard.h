@@ -98,6 +98,9 @@ class ScreenGuard {
   void RemakeNative(Held& held);
   void LoseTop();
   void SettleTop();
+  // Monitors may overlap, or one may change under the saver window: a window hidden only
+  // where another of ours lies over it has not lost the top. Others above are seen apart.
+  bool OverlappedByOurs(const Held& held) const;
   void TellPicture(bool window_lost = false);
   // A child shown while guarding is hidden with the others until the guard ends.
   void ChildShown();

@@ -7,7 +7,16 @@
 CASE=$1 VORTAMIS=$2 SCREEN_SHOWS_PICTURE=$3 WEB_CANVAS=$4
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/saver_input.sh"
-start_xvfb
+case $CASE in
+  monitor_*|monitors_*)
+    start_xvfb -screen 0 3840x1080x24
+    xrandr --setmonitor FIRST 1920/508x1080/286+0+0 screen >/dev/null
+    xrandr --setmonitor SECOND 1920/508x1080/286+1920+0 none >/dev/null
+    # The picture and the prompt are on the first monitor.
+    export SCREENSHOT_AREA=1920x1080+0+0
+    ;;
+  *) start_xvfb ;;
+esac
 export XDG_CONFIG_HOME="$work_dir/config"
 password="web-of-$$"
 
@@ -41,6 +50,29 @@ case $CASE in
     prlimit --pid "$saver" --as=unlimited:
     type_password
     wait_until 10 saver_ended || fail "the right password did not end the saver once memory was back"
+    ends_with_status_0
+    ;;
+  monitor_resized)
+    set_password "$password"
+    start_saver
+    xdotool key a
+    wait_until 10 prompt_shown || fail "a key did not open the prompt"
+    xrandr --delmonitor FIRST
+    xrandr --setmonitor FIRST 1600/423x900/238+0+0 screen >/dev/null
+    wait_until 10 prompt_shown || fail "the prompt went for good after the monitor changed"
+    type_password
+    wait_until 10 saver_ended || fail "the right password did not end the saver after the monitor changed"
+    ends_with_status_0
+    ;;
+  monitors_overlap)
+    set_password "$password"
+    start_saver
+    xrandr --setmonitor THIRD 960/254x540/143+1920+540 none >/dev/null
+    sleep 1
+    xdotool key a
+    wait_until 10 prompt_shown || fail "no prompt opens once monitors overlap"
+    type_password
+    wait_until 10 saver_ended || fail "the right password did not end the saver with monitors overlapping"
     ends_with_status_0
     ;;
   *) fail "unknown case $CASE" ;;
