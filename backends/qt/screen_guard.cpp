@@ -224,7 +224,9 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
     case Kind::kVisibility:
       held->obscured = event.state != kX11Unobscured;
       if (held->obscured) {
-        LoseTop();
+        // Under another of ours (a cover made for a new monitor, say) it is only restacked:
+        // the check finds any other client's window above.
+        if (!OverlappedByOurs(*held)) LoseTop();
         QueueCheck();
       }
       break;

@@ -59,6 +59,8 @@ case $CASE in
     wait_until 10 prompt_shown || fail "a key did not open the prompt"
     xrandr --delmonitor FIRST
     xrandr --setmonitor FIRST 1600/423x900/238+0+0 screen >/dev/null
+    # Once the saver has seen the change and made its covers anew.
+    sleep 1.5
     wait_until 10 prompt_shown || fail "the prompt went for good after the monitor changed"
     type_password
     wait_until 10 saver_ended || fail "the right password did not end the saver after the monitor changed"
