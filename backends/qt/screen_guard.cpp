@@ -292,7 +292,9 @@ void ScreenGuard::OnEvent(WindowHandle window, const X11Event& event) {
     case Kind::kVisibility:
       held->obscured = event.state != kX11Unobscured;
       if (held->obscured) {
-        Covered();
+        // Under another of ours (a cover made for a new monitor, say) it is only restacked:
+        // the check finds any other client's window above.
+        if (!OverlappedByOurs(*held)) Covered();
         QueueCheck();
       }
       break;
@@ -403,7 +405,7 @@ void ScreenGuard::SettleTop() {
   for (const Held& held : held_) {
     ours.push_back(held.window);
     home = Home(held);
-    obscured = obscured || held.obscured;
+    obscured = obscured || (held.obscured && !OverlappedByOurs(held));
   }
   const bool covered = obscured || X11OthersAbove(ours, home);
   DoTop(top_.On(covered ? TopHold::Event::kSettledCovered : TopHold::Event::kSettledClear));
@@ -430,6 +432,15 @@ void ScreenGuard::DoTop(TopHold::Action action) {
     case A::kNone:
       break;
   }
+}
+
+bool ScreenGuard::OverlappedByOurs(const Held& held) const {
+  if (!held.widget) return false;
+  const QRect area = held.widget->geometry();
+  return std::any_of(held_.begin(), held_.end(), [&](const Held& other) {
+    return &other != &held && other.widget && other.widget->isVisible() &&
+           other.widget->geometry().intersects(area);
+  });
 }
 
 void ScreenGuard::Regained() {

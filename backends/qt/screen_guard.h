@@ -129,6 +129,9 @@ class ScreenGuard {
   void DoTop(TopHold::Action action);
   void DoGrab(GrabHold::Action action);
   void Log(UndoLog::Undo undo, bool cover);
+  // Monitors may overlap, or one may change under the saver window: a window hidden only
+  // where another of ours lies over it has not lost the top. Others above are seen apart.
+  bool OverlappedByOurs(const Held& held) const;
   void TellPicture(bool window_lost = false);
   void Regained();
 

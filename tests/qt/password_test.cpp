@@ -84,6 +84,13 @@ PasswordStore::State StateAsOwner(const PasswordStore& store, const std::filesys
   return static_cast<PasswordStore::State>(WEXITSTATUS(status));
 }
 
+// The prompt's message once the check of the password typed has come back.
+QString MessageAfterCheck(const QLabel& message) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !message.text().startsWith("Checking"); }, 20000))
+      << "the check never came back";
+  return message.text();
+}
+
 // A runtime whose password store lives in a folder of the test's own.
 class PasswordTest : public ::testing::Test {
  protected:
@@ -358,7 +365,7 @@ TEST_F(PasswordTest, ThePromptTellsWhyTheStoreCannotOpenTheLock) {
       auto* field = prompt.findChild<QLineEdit*>("password");
       QTest::keyClicks(field, c.spoil ? kRightPassword : kOtherPassword);
       QTest::keyClick(field, Qt::Key_Return);
-      after = message->text();
+      after = MessageAfterCheck(*message);
     });
     EXPECT_FALSE(prompt.Ask()) << c.what;
     EXPECT_TRUE(std::string(c.before).empty() ? before.isEmpty() : before.contains(c.before))
@@ -405,7 +412,7 @@ TEST_F(PasswordTest, AfterAWrongPasswordThePromptSaysHowLongTheNextTryWaits) {
     QTimer::singleShot(0, [&] {
       QTest::keyClicks(field, kOtherPassword);
       QTest::keyClick(field, Qt::Key_Return);
-      after = message->text();
+      after = MessageAfterCheck(*message);
       closed = !field->isEnabled();
     });
     QElapsedTimer shown;
@@ -640,7 +647,7 @@ TEST_F(SaverRunTest, ThePromptEndsTheRunOnlyWithTheRightPassword) {
             prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
             break;
         }
-        message = prompt->findChild<QLabel*>("message")->text();
+        message = MessageAfterCheck(*prompt->findChild<QLabel*>("message"));
       });
       poll.start();
       QTest::mouseMove(&saver, QPoint(125, 225));

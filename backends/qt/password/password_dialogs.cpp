@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <sodium.h>
 
 #include "platform/error.h"
 
@@ -66,6 +65,9 @@ class VisibleCursor {
   VisibleCursor& operator=(const VisibleCursor&) = delete;
 };
 
+const char* const kCannotCheck =
+    "The password cannot be checked now: not enough memory. Try again in a while.";
+
 // Whole seconds, rounded up, so that "1 second" is said until the field opens.
 QString Seconds(std::chrono::milliseconds wait) {
   const auto seconds = static_cast<int>((wait.count() + 999) / 1000);
@@ -73,19 +75,6 @@ QString Seconds(std::chrono::milliseconds wait) {
 }
 
 }  // namespace
-
-TakenPassword::TakenPassword(QLineEdit& field) {
-  QString text = field.text();
-  // setText, unlike clear, also drops the field's undo history of typed characters.
-  field.setText(QString());
-  utf8_ = text.toUtf8();
-  // The field no longer shares the buffer, so this wipes the characters it held.
-  if (!text.isEmpty()) sodium_memzero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-}
-
-TakenPassword::~TakenPassword() {
-  if (!utf8_.isEmpty()) sodium_memzero(utf8_.data(), static_cast<std::size_t>(utf8_.size()));
-}
 
 PasswordChangeDialog::PasswordChangeDialog(PasswordStore& store, QWidget* parent)
     : QDialog(parent), store_(store), state_(store.CurrentState()) {
@@ -136,13 +125,25 @@ void PasswordChangeDialog::Tell(const QString& text) {
 
 void PasswordChangeDialog::TryChange() {
   // Every field is emptied whatever the outcome, so a refused try leaves nothing behind.
-  const TakenPassword new_password(*new_password_);
-  const TakenPassword confirmation(*confirm_password_);
+  const LockedPassword new_password = LockedPassword::Take(*new_password_);
+  const LockedPassword confirmation = LockedPassword::Take(*confirm_password_);
+  const LockedPassword old_password =
+      old_password_ ? LockedPassword::Take(*old_password_) : LockedPassword();
+  // An empty new password removes the stored one: one that could not be held must not.
+  if (!new_password.Held() || !confirmation.Held() || (old_password_ && !old_password.Held())) {
+    Tell(QString(kCannotCheck) + " Nothing was changed.");
+    return;
+  }
   if (old_password_) {
-    const TakenPassword old_password(*old_password_);
-    if (!store_.Matches(old_password.View())) {
-      Tell("The old password is wrong. Nothing was changed.");
-      return;
+    switch (store_.Check(old_password.View())) {
+      case PasswordStore::Verdict::kMatch:
+        break;
+      case PasswordStore::Verdict::kWrong:
+        Tell("The old password is wrong. Nothing was changed.");
+        return;
+      case PasswordStore::Verdict::kCannotCheck:
+        Tell(QString(kCannotCheck) + " Nothing was changed.");
+        return;
     }
   }
   if (new_password.View() != confirmation.View()) {
@@ -170,7 +171,7 @@ std::int32_t ChangePassword(PasswordStore& store) {
 
 PasswordPrompt::PasswordPrompt(const PasswordStore& store, WrongPasswordDelay& delay,
                                QWidget* saver)
-    : QFrame(saver), store_(store), delay_(delay), wait_tick_(new QTimer(this)) {
+    : QFrame(saver), store_(store), delay_(delay), wait_tick_(new QTimer(this)), check_(store) {
   setObjectName("password_prompt");
   setFrameShape(QFrame::Box);
   setAutoFillBackground(true);
@@ -235,18 +236,50 @@ bool PasswordPrompt::Ask() {
 }
 
 void PasswordPrompt::Check() {
-  if (!loop_ || !password_->isEnabled()) return;
-  const TakenPassword password(*password_);
+  if (!loop_ || !password_->isEnabled() || check_.Running()) return;
+  LockedPassword password = LockedPassword::Take(*password_);
   const PasswordStore::State state = store_.CurrentState();
-  if (state == PasswordStore::State::kNone || store_.Matches(password.View())) {
+  if (state == PasswordStore::State::kNone) {
     loop_->exit(1);
     return;
   }
-  tried_ = true;
   password_->setEnabled(false);
   const QString problem = StoreProblem(store_, state);
   if (!problem.isEmpty()) {
     // No password can open the lock: waiting would not help, nor is any guess counted.
+    tried_ = true;
+    message_->setText(problem);
+    QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
+    return;
+  }
+  message_->setText("Checking the password...");
+  check_.Start(std::move(password), [this](PasswordStore::Verdict verdict) { Judge(verdict); });
+}
+
+void PasswordPrompt::Judge(PasswordStore::Verdict verdict) {
+  if (!loop_) return;  // the prompt was sent away meanwhile
+  switch (verdict) {
+    case PasswordStore::Verdict::kMatch:
+      message_->clear();
+      loop_->exit(1);
+      return;
+    case PasswordStore::Verdict::kCannotCheck:
+      // Neither right nor wrong: no wait is added, and the next try may succeed.
+      message_->setText(kCannotCheck);
+      password_->setEnabled(true);
+      password_->setFocus();
+      return;
+    case PasswordStore::Verdict::kWrong:
+      break;
+  }
+  // Removed or spoiled while it was checked: as if the try had been made afterwards.
+  const PasswordStore::State state = store_.CurrentState();
+  if (state == PasswordStore::State::kNone) {
+    loop_->exit(1);
+    return;
+  }
+  tried_ = true;
+  if (const QString problem = StoreProblem(store_, state); !problem.isEmpty()) {
     message_->setText(problem);
     QTimer::singleShot(kWrongPasswordShown_ms, loop_, [loop = loop_] { loop->exit(0); });
     return;

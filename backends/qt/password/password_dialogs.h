@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <QFrame>
-#include <string_view>
 
+#include "backends/qt/password/password_check.h"
 #include "backends/qt/password/password_store.h"
 #include "backends/qt/password/wrong_password_delay.h"
 
@@ -14,21 +13,6 @@ class QEventLoop;
 class QTimer;
 
 namespace vortamis {
-
-// A password taken out of its field: the field is emptied at once and every copy made
-// here is wiped when this goes.
-class TakenPassword {
- public:
-  explicit TakenPassword(QLineEdit& field);
-  ~TakenPassword();
-  TakenPassword(const TakenPassword&) = delete;
-  TakenPassword& operator=(const TakenPassword&) = delete;
-
-  std::string_view View() const { return {utf8_.constData(), static_cast<std::size_t>(utf8_.size())}; }
-
- private:
-  QByteArray utf8_;
-};
 
 // The change dialog: the old password while one is set, the new one and its confirmation.
 // Children by object name: "old_password", "new_password", "confirm_password", "message".
@@ -54,9 +38,11 @@ std::int32_t ChangePassword(PasswordStore& store);
 // The prompt over the running saver: a panel inside the saver's own window, so that the
 // saver's keyboard and pointer grab stays where it is while the user types.
 // Children by object name: "password", "message"; the panel itself is "password_prompt".
-// After a wrong password the field stays closed for the delay's wait, and the message says
-// how long; the prompt then goes. Opened while a wait is still running, it says how long
-// is left and opens the field when the wait is over.
+// The password is checked on a thread of its own; meanwhile the prompt says so and takes no
+// other try. After a wrong password the field stays closed for the delay's wait, and the
+// message says how long; the prompt then goes. Opened while a wait is still running, it
+// says how long is left and opens the field when the wait is over. A check that cannot
+// run (memory) says so, and the field opens again at once: no try is counted.
 class PasswordPrompt : public QFrame {
  public:
   PasswordPrompt(const PasswordStore& store, WrongPasswordDelay& delay, QWidget* saver);
@@ -71,6 +57,7 @@ class PasswordPrompt : public QFrame {
 
  private:
   void Check();
+  void Judge(PasswordStore::Verdict verdict);
   void Centre();
   // Shows the wait that is left, and ends it: the field opens again, or (after a wrong
   // password in this prompt) the prompt goes.
@@ -81,6 +68,7 @@ class PasswordPrompt : public QFrame {
   QLineEdit* password_;
   QLabel* message_;
   QTimer* wait_tick_;
+  PasswordCheck check_;
   bool tried_ = false;
   QEventLoop* loop_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "backends/qt/file_descriptor.h"
+#include "backends/qt/password/memory_probe.h"
 #include "backends/qt/user_folder.h"
 #include "platform/error.h"
 #include "platform/os.h"
@@ -23,11 +24,13 @@ constexpr const char* kFileName = "password";
 constexpr std::int32_t kFileAccessError = 75;
 // A hash line is far shorter; anything longer is not ours.
 constexpr std::size_t kMaxFileBytes = 512;
-// How far a stored hash's time and memory costs may exceed what Replace writes: checking it
-// runs on the user-interface thread, so a raised cost would freeze the prompt.
+// How far a stored hash's time and memory costs may exceed what Replace writes: a raised
+// cost would keep the prompt checking for ages, or ask for gigabytes.
 constexpr unsigned long long kCostMargin = 2;
 // crypto_pwhash_str writes its hashes with one lane.
 constexpr unsigned long long kLanesWritten = 1;
+// What an Argon2id check takes beside its memory cost: its state and the caller's stack.
+constexpr std::size_t kCheckOverheadBytes = 1 << 20;
 
 // The password file, opened for reading. The file is the user's own: a hash that anyone
 // else could place would open the lock. So a link is read only when it is the user's own
@@ -107,16 +110,21 @@ std::optional<unsigned long long> HashParameter(std::string_view parameters,
   return std::nullopt;
 }
 
+// The hash's cost field ("m=65536,t=2,p=1"), empty when there is none.
+std::string_view CostField(std::string_view hash) {
+  std::size_t start = hash.find("$m=");
+  if (start == std::string_view::npos) return {};
+  ++start;
+  const std::size_t end = hash.find('$', start);
+  if (end == std::string_view::npos) return {};
+  return hash.substr(start, end - start);
+}
+
 // True when the Argon2id hash ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash") costs no more
 // than the margin above what Replace writes: time, memory and lanes, each of which scales
 // the work of a check.
 bool CostWithinBounds(std::string_view hash) {
-  std::size_t start = hash.find("$m=");
-  if (start == std::string_view::npos) return false;
-  ++start;
-  const std::size_t end = hash.find('$', start);
-  if (end == std::string_view::npos) return false;
-  const std::string_view parameters = hash.substr(start, end - start);
+  const std::string_view parameters = CostField(hash);
   const auto memory_kib = HashParameter(parameters, "m=");
   const auto passes = HashParameter(parameters, "t=");
   const auto lanes = HashParameter(parameters, "p=");
@@ -124,6 +132,11 @@ bool CostWithinBounds(std::string_view hash) {
          *memory_kib <= kCostMargin * (crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE / 1024) &&
          *passes <= kCostMargin * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE &&
          *lanes <= kCostMargin * kLanesWritten;
+}
+
+// The memory cost of a well-formed hash, in bytes.
+std::size_t MemoryCostBytes(std::string_view hash) {
+  return static_cast<std::size_t>(HashParameter(CostField(hash), "m=").value_or(0)) * 1024;
 }
 
 }  // namespace
@@ -185,13 +198,18 @@ PasswordStore::State PasswordStore::CurrentState() const {
   return state;
 }
 
-bool PasswordStore::Matches(std::string_view password) const {
+PasswordStore::Verdict PasswordStore::Check(std::string_view password) const {
   State state = State::kNone;
   const std::string hash = ReadHash(state);
-  if (state != State::kSet) return false;
+  if (state != State::kSet) return Verdict::kWrong;
+  // Asked before the check, never after: memory that goes between the two makes a wrong
+  // password of a right one (closed), never a free guess of a wrong one.
+  if (!CanMapBytes(MemoryCostBytes(hash) + kCheckOverheadBytes)) return Verdict::kCannotCheck;
   std::array<char, crypto_pwhash_STRBYTES> stored{};
   hash.copy(stored.data(), stored.size() - 1);
-  return crypto_pwhash_str_verify(stored.data(), password.data(), password.size()) == 0;
+  return crypto_pwhash_str_verify(stored.data(), password.data(), password.size()) == 0
+             ? Verdict::kMatch
+             : Verdict::kWrong;
 }
 
 void PasswordStore::Replace(std::string_view password) {

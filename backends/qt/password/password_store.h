@@ -19,12 +19,22 @@ class PasswordStore {
   };
 
   // `folder` holds the file "password"; it is made when a password is first stored.
+  // What a check of a password found.
+  enum class Verdict {
+    kMatch,
+    kWrong,        // compared and different, or no well-formed hash to compare with
+    kCannotCheck,  // nothing was compared: the memory Argon2id needs cannot be had now
+  };
+
   explicit PasswordStore(std::filesystem::path folder);
 
   State CurrentState() const;
   // A locker must not open on a broken file: true only for a match with a well-formed hash.
   // A hash whose cost is far above what Replace writes is damaged and never computed.
-  bool Matches(std::string_view password) const;
+  bool Matches(std::string_view password) const { return Check(password) == Verdict::kMatch; }
+  // As Matches, telling a wrong password from a check that could not run. Safe to call on
+  // another thread than the store's owner.
+  Verdict Check(std::string_view password) const;
   // Stores the hash of a non-empty password, or removes the file for an empty one.
   // Raises PlatformError when the file cannot be written; the old file then stays.
   void Replace(std::string_view password);
