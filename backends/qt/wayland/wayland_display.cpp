@@ -137,6 +137,7 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
       windows_(windows),
       cursor_hidden_(std::move(cursor_hidden)),
       notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
+  windows_.TakePointerFromDisplay();
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
@@ -439,6 +440,7 @@ void WaylandDisplay::FollowPictureCover() {
   if (picture_cover_ && picture_cover_ != chosen) ShowBlack(*picture_cover_);
   picture_cover_ = chosen;
   if (chosen) ShowPicture(*chosen, {picture_.rect()});
+  PostPointerMove();
 }
 
 void WaylandDisplay::RequestFrame(wl_surface* surface) {

@@ -155,6 +155,8 @@ class WaylandDisplay : public SoftwareDisplay {
   void Damage(const Cover& cover, const QRect& rect);  // wayland_picture.cpp
   // The pointer (wayland_pointer.cpp).
   void PointerAt(wl_surface* surface, QPointF position);
+  // The pointer's last place as the form's mouse move, once it can be placed on the picture.
+  void PostPointerMove();
   void Button(bool pressed);
   bool OverPrompt() const;
   void PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons);
@@ -207,7 +209,9 @@ class WaylandDisplay : public SoftwareDisplay {
   wl_pointer* pointer_ = nullptr;
   std::uint32_t pointer_serial_ = 0;
   const Cover* pointer_cover_ = nullptr;
+  QPointF pointer_position_;  // in the surface's units, as the compositor tells it
   QPointF pointer_px_;
+  bool pointer_move_due_ = false;
   Qt::MouseButtons pointer_buttons_;
   bool pressed_on_prompt_ = false;
   std::optional<bool> cursor_shown_;

@@ -20,15 +20,28 @@ constexpr int kCursorSize_px = 24;
 void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
   const Cover* cover = CoverOf(surface);
   pointer_cover_ = cover;
+  pointer_position_ = position;
   if (cover) pointer_px_ = position * cover->scale;
   if (OverPrompt()) {
     PostToPrompt(QEvent::MouseMove, pointer_buttons_);
     return;
   }
-  if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
+  pointer_move_due_ = true;
+  PostPointerMove();
+}
+
+void WaylandDisplay::PostPointerMove() {
+  // Until the picture's output is known there is nothing to place the pointer against: the
+  // place it entered at waits, and is the first position once there is.
+  if (!pointer_move_due_ || !pointer_cover_ || !picture_cover_ ||
+      picture_cover_->size.isEmpty() || !exclusive_ || !mode_set_) {
+    return;
+  }
+  pointer_move_due_ = false;
   // Placed where it is relative to the picture's output: off it, so beyond its edges.
   const QPointF on_picture_output =
-      (position + QPointF(cover->position - picture_cover_->position)) * picture_cover_->scale;
+      (pointer_position_ + QPointF(pointer_cover_->position - picture_cover_->position)) *
+      picture_cover_->scale;
   const QPointF picture_px =
       PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
   PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
