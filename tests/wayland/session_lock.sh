@@ -2,7 +2,7 @@
 # The protected saver on a compositor that offers the session lock (the tests' own, which
 # checks the order of the locker's requests): the scene only once locked, a wrong password
 # keeps the lock, the right one unlocks; a lock held by another program ends the saver with
-# one line; a saver that dies leaves the session locked; the scene goes to the output left
+# one line and status 1; a saver that dies leaves the session locked; the scene goes to the output left
 # when its own goes.
 # Usage: session_lock.sh CASE VORTAMIS LOCK_COMPOSITOR SET_PASSWORD
 CASE=$1
@@ -65,6 +65,9 @@ case "$CASE" in
     ;;
   another_locker)
     wait_until 20 ended || fail "the saver runs on while another program holds the lock"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" -eq 1 ] || fail "refused, the saver ended with status $status"
     grep -qx 'vortamis: another program holds the session lock' "$work_dir/saver.log" ||
       fail "the saver said: $(cat "$work_dir/saver.log")"
     ! said "scene shown" || fail "the scene showed without the lock"

@@ -11,6 +11,7 @@
 #include "backends/qt/display/picture_fit.h"
 #include "ext-session-lock-v1-client-protocol.h"
 #include "platform/error.h"
+#include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -141,9 +142,12 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
-  const bool held = hold_ == ScreenHold::kLayerShell    ? layer_shell_ != nullptr
-                    : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
-                                                        : wm_base_ != nullptr;
+  const bool held =
+      hold_ == ScreenHold::kLayerShell ? layer_shell_ != nullptr
+      : hold_ == ScreenHold::kLayerShellHoldingInput
+          ? layer_shell_ != nullptr && inhibit_manager_ != nullptr
+      : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
+                                          : wm_base_ != nullptr;
   if (!compositor_ || !shm_ || !held) {
     throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
@@ -171,6 +175,8 @@ WaylandDisplay::~WaylandDisplay() {
   if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
   if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
   if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
+  if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
+  if (inhibit_manager_) zwlr_input_inhibit_manager_v1_destroy(inhibit_manager_);
   if (wm_base_) xdg_wm_base_destroy(wm_base_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
@@ -194,6 +200,9 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   } else if (name == "ext_session_lock_manager_v1") {
     lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
         connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
+  } else if (name == "zwlr_input_inhibit_manager_v1") {
+    inhibit_manager_ = static_cast<zwlr_input_inhibit_manager_v1*>(
+        connection_.Bind(global, zwlr_input_inhibit_manager_v1_interface, 1));
   } else if (name == "zxdg_output_manager_v1") {
     xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
         connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
@@ -290,6 +299,7 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
     Lock();
     return;
   }
+  if (hold_ == ScreenHold::kLayerShellHoldingInput) HoldInput();
   for (auto& cover : covers_) MakeSurface(*cover);
   // Every cover is configured and shown before the first text is drawn.
   Roundtrip();
@@ -309,15 +319,30 @@ void WaylandDisplay::Lock() {
   }
   ThrowIfLost();
   if (locked_) return;
-  std::fprintf(stderr, "vortamis: %s\n",
-               lock_finished_ ? "another program holds the session lock"
-                              : "the compositor did not lock the session");
   for (auto& cover : covers_) DropSurface(*cover);
+  // Refused at once: the lock object is only destroyed, never unlocked.
   ext_session_lock_v1_destroy(lock_);
   lock_ = nullptr;
-  mode_set_ = false;
   Roundtrip();
-  throw PlatformError(dderr::kNoExclusiveMode, "The session could not be locked");
+  Refuse(lock_finished_ ? "another program holds the session lock"
+                        : "the compositor did not lock the session");
+}
+
+void WaylandDisplay::HoldInput() {
+  inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(inhibit_manager_);
+  Roundtrip();
+  // wlroots ends the connection of a second client that asks while another one holds it.
+  if (lost_) {
+    inhibitor_ = nullptr;
+    Refuse("another program holds the session lock");
+  }
+}
+
+void WaylandDisplay::Refuse(const char* why) {
+  std::fprintf(stderr, "vortamis: %s\n", why);
+  refused_ = true;
+  mode_set_ = false;
+  throw PlatformError(dderr::kNoExclusiveMode, "The screen could not be held");
 }
 
 void WaylandDisplay::Unlock() {
@@ -327,7 +352,8 @@ void WaylandDisplay::Unlock() {
     // for a locker that goes.
     return;
   }
-  if (locked_) {
+  // A lock the compositor has finished is only destroyed: it is no longer ours to unlock.
+  if (locked_ && !lock_finished_) {
     ext_session_lock_v1_unlock_and_destroy(lock_);
   } else {
     ext_session_lock_v1_destroy(lock_);
@@ -347,6 +373,9 @@ void WaylandDisplay::RestoreMode() {
   picture_cover_ = nullptr;
   if (frame_) wl_callback_destroy(frame_);
   frame_ = nullptr;
+  // The input goes back only once our surfaces are gone.
+  if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
+  inhibitor_ = nullptr;
   Roundtrip();
 }
 
@@ -409,10 +438,10 @@ void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   const QSize pixels = size * cover.scale;
   // A new scale may come with as many pixels as before (1280 x 720 at scale 1, then
   // 640 x 360 at scale 2): the surface must still be told it.
-  if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) {
-    wl_surface_commit(cover.surface);
-    return;
-  }
+  // Nothing changed: the acknowledgement goes with the next picture. A commit now would
+  // have sway arrange its layers again and configure us again, without end, while another
+  // client's layer surface keeps committing.
+  if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) return;
   cover.size = pixels;
   if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
   cover.buffer_scale = cover.scale;

@@ -42,12 +42,17 @@ struct xdg_toplevel;
 struct xdg_wm_base;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct zwlr_input_inhibit_manager_v1;
+struct zwlr_input_inhibitor_v1;
 
 namespace vortamis {
 
 // How our surfaces hold the screen.
 enum class ScreenHold {
   kLayerShell,   // overlay layer surfaces, anchored to all edges, the keyboard to themselves
+  // The same, and no other program gets input while they are up (wlroots' input
+  // inhibitor): a protected run where there is no session lock.
+  kLayerShellHoldingInput,
   kSessionLock,  // the compositor's session lock: unlocked only once the password was right
   // A full-screen window on every output, where nothing holds more: guards nothing, so
   // only for a run without a password.
@@ -84,6 +89,8 @@ class WaylandDisplay : public SoftwareDisplay {
 
   // The password was right: handing the display back unlocks the session.
   void AllowUnlock() { unlock_allowed_ = true; }
+  // Another program held the session (its lock, or the input) when ours was asked for.
+  bool Refused() const { return refused_; }
 
  private:
   friend struct DisplayListeners;
@@ -125,6 +132,10 @@ class WaylandDisplay : public SoftwareDisplay {
   void Configure(Cover& cover, std::uint32_t serial, QSize size);
   // Locks the session; raises when another program holds the lock.
   void Lock();
+  // Keeps the input from every other program; raises when another one holds it.
+  void HoldInput();
+  // Says why the screen could not be held, and raises.
+  [[noreturn]] void Refuse(const char* why);
   void Unlock();
   // The scene shows once the screen is held: with a session lock, once it is locked.
   bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || locked_; }
@@ -177,6 +188,9 @@ class WaylandDisplay : public SoftwareDisplay {
   ext_session_lock_manager_v1* lock_manager_ = nullptr;
   xdg_wm_base* wm_base_ = nullptr;
   ext_session_lock_v1* lock_ = nullptr;
+  zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;
+  zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+  bool refused_ = false;
   bool locked_ = false;
   bool lock_finished_ = false;
   bool unlock_allowed_ = false;
