@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "backends/qt/display/picture_fit.h"
+#include "backends/qt/wayland/protocol_versions.h"
 #include "ext-session-lock-v1-client-protocol.h"
 #include "platform/error.h"
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
@@ -105,6 +106,9 @@ struct DisplayListeners {
     auto* display = static_cast<WaylandDisplay*>(data);
     wl_callback_destroy(callback);
     if (display->frame_ == callback) display->frame_ = nullptr;
+    // A change that found every buffer still shown goes now, not at the next present.
+    Cover* cover = display->picture_cover_;
+    if (cover && cover->redraw_due && cover->shows_picture) display->ShowWindowParts(*cover, {});
   }
 };
 
@@ -186,31 +190,34 @@ WaylandDisplay::~WaylandDisplay() {
 void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   const std::string& name = global.interface;
   if (name == "wl_compositor") {
-    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
-    damage_in_buffer_ = global.version >= 4;
-    surface_scales_ = global.version >= 3;
+    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, wayland_versions::kCompositor));
+    damage_in_buffer_ = global.version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+    surface_scales_ = global.version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
   } else if (name == "wl_shm") {
-    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, 1));
+    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, wayland_versions::kShm));
   } else if (name == "zwlr_layer_shell_v1") {
     layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
-        connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
+        connection_.Bind(global, zwlr_layer_shell_v1_interface, wayland_versions::kLayerShell));
   } else if (name == "xdg_wm_base") {
-    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, 1));
+    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, wayland_versions::kWmBase));
     xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
   } else if (name == "ext_session_lock_manager_v1") {
     lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
-        connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
+        connection_.Bind(global, ext_session_lock_manager_v1_interface,
+                         wayland_versions::kSessionLockManager));
   } else if (name == "zwlr_input_inhibit_manager_v1") {
     inhibit_manager_ = static_cast<zwlr_input_inhibit_manager_v1*>(
-        connection_.Bind(global, zwlr_input_inhibit_manager_v1_interface, 1));
+        connection_.Bind(global, zwlr_input_inhibit_manager_v1_interface,
+                         wayland_versions::kInputInhibitManager));
   } else if (name == "zxdg_output_manager_v1") {
     xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
-        connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
+        connection_.Bind(global, zxdg_output_manager_v1_interface,
+                         wayland_versions::kXdgOutputManager));
     for (auto& cover : covers_) FollowPosition(*cover);
   } else if (name == "wl_output") {
     AddOutput(global);
   } else if (name == "wl_seat") {
-    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, 5));
+    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, wayland_versions::kSeat));
     SeatEvents events;
     events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
                                     wl_surface* surface, QPointF position) {
@@ -240,7 +247,7 @@ void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
   auto cover = std::make_unique<Cover>();
   cover->display = this;
   cover->name = global.name;
-  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, 3));
+  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, wayland_versions::kOutput));
   wl_output_add_listener(cover->output, &kOutputListener, cover.get());
   FollowPosition(*cover);
   covers_.push_back(std::move(cover));

@@ -118,6 +118,7 @@ class WaylandDisplay : public SoftwareDisplay {
     std::int32_t buffer_scale = 1;  // the scale the surface was last told
     QSize size;  // in buffer pixels, as configured; empty until then
     bool shows_picture = false;
+    bool redraw_due = false;  // parts wait in every buffer for one to come free
     std::unique_ptr<ShmBuffer> black;
     std::vector<SceneBuffer> scene;
   };

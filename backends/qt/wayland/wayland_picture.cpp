@@ -115,7 +115,9 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
     if (&scene == free) continue;
     for (const QRect& part : parts) AddLacking(scene.lacking, part);
   }
-  if (!free) return;  // every buffer still shown: the parts wait for the next present
+  // Every buffer still shown: the parts wait for the next frame.
+  cover.redraw_due = free == nullptr;
+  if (!free) return;
   for (const QRect& part : parts) AddLacking(free->lacking, part);
   for (const QRect& part : free->lacking) {
     const QRect window = part.intersected(whole);
