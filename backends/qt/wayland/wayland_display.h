@@ -219,6 +219,7 @@ class WaylandDisplay : public SoftwareDisplay {
   bool compositor_spoke_ = false;
   bool input_posted_ = false;
   RefreshPace pace_;
+  bool at_refresh_ = false;  // the still spell just ended at the refresh it waited for
   // The pointer: where it is (in the pixels of the cover it is on), the serial its cursor
   // is set with, whether that cursor shows.
   wl_pointer* pointer_ = nullptr;

@@ -118,6 +118,12 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
   // Every buffer still shown: the parts wait for the next frame.
   cover.redraw_due = free == nullptr;
   if (!free) return;
+  // The others the compositor gave back are not needed while it gives buffers back this
+  // soon: their memory goes, and one is made again should it keep them longer.
+  SceneBuffer chosen = std::move(*free);
+  std::erase_if(cover.scene, [](const SceneBuffer& scene) { return !scene.buffer || !scene.buffer->Busy(); });
+  cover.scene.push_back(std::move(chosen));
+  free = &cover.scene.back();
   for (const QRect& part : parts) AddLacking(free->lacking, part);
   for (const QRect& part : free->lacking) {
     const QRect window = part.intersected(whole);
