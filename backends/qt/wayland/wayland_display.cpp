@@ -86,7 +86,6 @@ struct DisplayListeners {
     static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
   }
 
-  static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
   static void WindowConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
                               wl_array*) {
     Of(data).window_size = QSize(width, height);
@@ -126,7 +125,6 @@ constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
     &DisplayListeners::LockConfigure};
 constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
                                                      &DisplayListeners::Finished};
-constexpr xdg_wm_base_listener kWmBaseListener{&DisplayListeners::Ping};
 constexpr xdg_toplevel_listener kWindowListener{
     &DisplayListeners::WindowConfigure, &DisplayListeners::WindowClose,
     &DisplayListeners::WindowBounds, &DisplayListeners::WindowCapabilities};
@@ -141,18 +139,19 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
       hold_(hold),
       windows_(windows),
       cursor_hidden_(std::move(cursor_hidden)),
+      globals_(connection),
       notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
   windows_.TakePointerFromDisplay();
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
   const bool held =
-      hold_ == ScreenHold::kLayerShell ? layer_shell_ != nullptr
+      hold_ == ScreenHold::kLayerShell ? globals_.layer_shell != nullptr
       : hold_ == ScreenHold::kLayerShellHoldingInput
-          ? layer_shell_ != nullptr && inhibit_manager_ != nullptr
-      : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
-                                          : wm_base_ != nullptr;
-  if (!compositor_ || !shm_ || !held) {
+          ? globals_.layer_shell != nullptr && globals_.inhibit_manager != nullptr
+      : hold_ == ScreenHold::kSessionLock ? globals_.lock_manager != nullptr
+                                          : globals_.wm_base != nullptr;
+  if (!globals_.compositor || !globals_.shm || !held) {
     throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
   // The outputs' positions and modes.
@@ -176,44 +175,17 @@ WaylandDisplay::~WaylandDisplay() {
     ReleaseOutput(*cover);
   }
   seats_.clear();
-  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
-  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
-  if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
   if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
-  if (inhibit_manager_) zwlr_input_inhibit_manager_v1_destroy(inhibit_manager_);
-  if (wm_base_) xdg_wm_base_destroy(wm_base_);
-  if (shm_) wl_shm_destroy(shm_);
-  if (compositor_) wl_compositor_destroy(compositor_);
   wl_display_flush(connection_.Display());
 }
 
 void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   const std::string& name = global.interface;
-  if (name == "wl_compositor") {
-    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, wayland_versions::kCompositor));
-    damage_in_buffer_ = global.version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
-    surface_scales_ = global.version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
-  } else if (name == "wl_shm") {
-    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, wayland_versions::kShm));
-  } else if (name == "zwlr_layer_shell_v1") {
-    layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
-        connection_.Bind(global, zwlr_layer_shell_v1_interface, wayland_versions::kLayerShell));
-  } else if (name == "xdg_wm_base") {
-    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, wayland_versions::kWmBase));
-    xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
-  } else if (name == "ext_session_lock_manager_v1") {
-    lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
-        connection_.Bind(global, ext_session_lock_manager_v1_interface,
-                         wayland_versions::kSessionLockManager));
-  } else if (name == "zwlr_input_inhibit_manager_v1") {
-    inhibit_manager_ = static_cast<zwlr_input_inhibit_manager_v1*>(
-        connection_.Bind(global, zwlr_input_inhibit_manager_v1_interface,
-                         wayland_versions::kInputInhibitManager));
-  } else if (name == "zxdg_output_manager_v1") {
-    xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
-        connection_.Bind(global, zxdg_output_manager_v1_interface,
-                         wayland_versions::kXdgOutputManager));
-    for (auto& cover : covers_) FollowPosition(*cover);
+  if (globals_.Take(global)) {
+    // Bound after the outputs: their places are asked for now.
+    if (name == "zxdg_output_manager_v1") {
+      for (auto& cover : covers_) FollowPosition(*cover);
+    }
   } else if (name == "wl_output") {
     AddOutput(global);
   } else if (name == "wl_seat") {
@@ -256,8 +228,8 @@ void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
 }
 
 void WaylandDisplay::FollowPosition(Cover& cover) {
-  if (!xdg_outputs_ || cover.xdg_output) return;
-  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, cover.output);
+  if (!globals_.xdg_outputs || cover.xdg_output) return;
+  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(globals_.xdg_outputs, cover.output);
   zxdg_output_v1_add_listener(cover.xdg_output, &kXdgOutputListener, &cover);
 }
 
@@ -315,7 +287,7 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
 }
 
 void WaylandDisplay::Lock() {
-  lock_ = ext_session_lock_manager_v1_lock(lock_manager_);
+  lock_ = ext_session_lock_manager_v1_lock(globals_.lock_manager);
   ext_session_lock_v1_add_listener(lock_, &kLockListener, this);
   // The compositor locks once every output has a lock surface with a buffer: black ones
   // until then, the scene only after.
@@ -336,7 +308,7 @@ void WaylandDisplay::Lock() {
 }
 
 void WaylandDisplay::HoldInput() {
-  inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(inhibit_manager_);
+  inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(globals_.inhibit_manager);
   Roundtrip();
   // wlroots ends the connection of a second client that asks while another one holds it.
   if (lost_) {
@@ -388,7 +360,7 @@ void WaylandDisplay::RestoreMode() {
 
 void WaylandDisplay::MakeSurface(Cover& cover) {
   if (cover.surface) return;
-  cover.surface = wl_compositor_create_surface(compositor_);
+  cover.surface = wl_compositor_create_surface(globals_.compositor);
   if (hold_ == ScreenHold::kSessionLock) {
     if (!lock_) return;
     // Configured at once; nothing is committed before the first configure is acknowledged.
@@ -397,7 +369,7 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
     return;
   }
   if (hold_ == ScreenHold::kFullscreenWindow) {
-    cover.window_surface = xdg_wm_base_get_xdg_surface(wm_base_, cover.surface);
+    cover.window_surface = xdg_wm_base_get_xdg_surface(globals_.wm_base, cover.surface);
     xdg_surface_add_listener(cover.window_surface, &kWindowSurfaceListener, &cover);
     cover.window = xdg_surface_get_toplevel(cover.window_surface);
     xdg_toplevel_add_listener(cover.window, &kWindowListener, &cover);
@@ -406,7 +378,7 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
     wl_surface_commit(cover.surface);
     return;
   }
-  cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
+  cover.layer = zwlr_layer_shell_v1_get_layer_surface(globals_.layer_shell, cover.surface, cover.output,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                       "vortamis");
   zwlr_layer_surface_v1_add_listener(cover.layer, &kLayerSurfaceListener, &cover);
@@ -450,7 +422,7 @@ void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   // client's layer surface keeps committing.
   if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) return;
   cover.size = pixels;
-  if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
+  if (globals_.surface_scales) wl_surface_set_buffer_scale(cover.surface, cover.scale);
   cover.buffer_scale = cover.scale;
   cover.black.reset();
   cover.scene.clear();

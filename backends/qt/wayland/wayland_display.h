@@ -23,26 +23,20 @@
 #include "backends/qt/wayland/seat_input.h"
 #include "backends/qt/wayland/shm_buffer.h"
 #include "backends/qt/wayland/wayland_connection.h"
+#include "backends/qt/wayland/wayland_globals.h"
 #include "platform/directx/software/display.h"
 
 struct wl_callback;
 struct wl_cursor_theme;
-struct wl_compositor;
 struct wl_output;
 struct wl_pointer;
-struct wl_shm;
 struct wl_surface;
-struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
-struct ext_session_lock_manager_v1;
 struct ext_session_lock_surface_v1;
 struct ext_session_lock_v1;
 struct xdg_surface;
 struct xdg_toplevel;
-struct xdg_wm_base;
-struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
-struct zwlr_input_inhibit_manager_v1;
 struct zwlr_input_inhibitor_v1;
 
 namespace vortamis {
@@ -180,16 +174,8 @@ class WaylandDisplay : public SoftwareDisplay {
   ScreenHold hold_;
   FormWindows& windows_;
   std::function<bool()> cursor_hidden_;
-  wl_compositor* compositor_ = nullptr;
-  bool damage_in_buffer_ = false;  // wl_surface.damage_buffer, from version 4 on
-  bool surface_scales_ = false;    // wl_surface.set_buffer_scale, from version 3 on
-  wl_shm* shm_ = nullptr;
-  zwlr_layer_shell_v1* layer_shell_ = nullptr;
-  zxdg_output_manager_v1* xdg_outputs_ = nullptr;
-  ext_session_lock_manager_v1* lock_manager_ = nullptr;
-  xdg_wm_base* wm_base_ = nullptr;
+  WaylandGlobals globals_;
   ext_session_lock_v1* lock_ = nullptr;
-  zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool refused_ = false;
   bool locked_ = false;

@@ -76,7 +76,7 @@ void WaylandDisplay::ShowBlack(Cover& cover) {
   cover.shows_picture = false;
   cover.scene.clear();
   // Never drawn into: its memory stays the kernel's zero pages.
-  if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*shm_, cover.size);
+  if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*globals_.shm, cover.size);
   wl_surface_attach(cover.surface, cover.black->Buffer(), 0, 0);
   Damage(cover, QRect(QPoint(0, 0), cover.size));
   wl_surface_commit(cover.surface);
@@ -108,7 +108,7 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
   }
   const QRect whole(QPoint(0, 0), cover.size);
   if (!free && cover.scene.size() < kMostSceneBuffers) {
-    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*shm_, cover.size), {whole}});
+    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*globals_.shm, cover.size), {whole}});
     free = &cover.scene.back();
   }
   for (SceneBuffer& scene : cover.scene) {
@@ -189,7 +189,7 @@ void WaylandDisplay::FollowPrompt() {
 }
 
 void WaylandDisplay::Damage(const Cover& cover, const QRect& rect) {
-  if (damage_in_buffer_) {
+  if (globals_.damage_in_buffer) {
     wl_surface_damage_buffer(cover.surface, rect.x(), rect.y(), rect.width(), rect.height());
     return;
   }

@@ -91,11 +91,11 @@ void WaylandDisplay::FollowCursor() {
     return;
   }
   // The desktop's cursor theme, or the library's own cursors where there is none.
-  if (!cursor_theme_) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize_px, shm_);
+  if (!cursor_theme_) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize_px, globals_.shm);
   wl_cursor* cursor = cursor_theme_ ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
   if (!cursor || cursor->image_count == 0) return;
   wl_cursor_image* image = cursor->images[0];
-  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(compositor_);
+  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(globals_.compositor);
   wl_surface_attach(cursor_surface_, wl_cursor_image_get_buffer(image), 0, 0);
   wl_surface_damage(cursor_surface_, 0, 0, static_cast<std::int32_t>(image->width),
                     static_cast<std::int32_t>(image->height));
