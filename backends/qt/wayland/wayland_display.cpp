@@ -76,15 +76,6 @@ struct DisplayListeners {
                             std::uint32_t width, std::uint32_t height) {
     Configure(data, nullptr, serial, width, height);
   }
-  static void Locked(void* data, ext_session_lock_v1*) {
-    auto* display = static_cast<WaylandDisplay*>(data);
-    display->locked_ = true;
-    display->FollowPictureCover();
-  }
-  // Another program holds the lock, or the compositor ends ours its own way.
-  static void Finished(void* data, ext_session_lock_v1*) {
-    static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
-  }
 
   static void WindowConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
                               wl_array*) {
@@ -123,8 +114,6 @@ constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&DisplayListeners
                                                                &DisplayListeners::Closed};
 constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
     &DisplayListeners::LockConfigure};
-constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
-                                                     &DisplayListeners::Finished};
 constexpr xdg_toplevel_listener kWindowListener{
     &DisplayListeners::WindowConfigure, &DisplayListeners::WindowClose,
     &DisplayListeners::WindowBounds, &DisplayListeners::WindowCapabilities};
@@ -287,24 +276,22 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
 }
 
 void WaylandDisplay::Lock() {
-  lock_ = ext_session_lock_manager_v1_lock(globals_.lock_manager);
-  ext_session_lock_v1_add_listener(lock_, &kLockListener, this);
+  session_lock_.Ask(globals_.lock_manager, [this] { FollowPictureCover(); });
   // The compositor locks once every output has a lock surface with a buffer: black ones
   // until then, the scene only after.
   for (auto& cover : covers_) MakeSurface(*cover);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!locked_ && !lock_finished_ && !lost_ && std::chrono::steady_clock::now() < give_up) {
+  while (!session_lock_.Locked() && !session_lock_.Finished() && !lost_ &&
+         std::chrono::steady_clock::now() < give_up) {
     DispatchUntil(give_up);
   }
   ThrowIfLost();
-  if (locked_) return;
+  if (session_lock_.Locked()) return;
   for (auto& cover : covers_) DropSurface(*cover);
-  // Refused at once: the lock object is only destroyed, never unlocked.
-  ext_session_lock_v1_destroy(lock_);
-  lock_ = nullptr;
+  session_lock_.Release();  // never granted: only destroyed
   Roundtrip();
-  Refuse(lock_finished_ ? "another program holds the session lock"
-                        : "the compositor did not lock the session");
+  Refuse(session_lock_.Finished() ? "another program holds the session lock"
+                                  : "the compositor did not lock the session");
 }
 
 void WaylandDisplay::HoldInput() {
@@ -325,20 +312,9 @@ void WaylandDisplay::Refuse(const char* why) {
 }
 
 void WaylandDisplay::Unlock() {
-  if (!lock_) return;
-  if (locked_ && !unlock_allowed_ && !lock_finished_) {
-    // Ended without the password: the session stays locked, as the compositor keeps it
-    // for a locker that goes.
-    return;
-  }
-  // A lock the compositor has finished is only destroyed: it is no longer ours to unlock.
-  if (locked_ && !lock_finished_) {
-    ext_session_lock_v1_unlock_and_destroy(lock_);
-  } else {
-    ext_session_lock_v1_destroy(lock_);
-  }
-  lock_ = nullptr;
-  locked_ = false;
+  if (!session_lock_.Object()) return;
+  // Ended without the password, the session stays locked and the surfaces with it.
+  if (!session_lock_.Release()) return;
   // The compositor must have seen the unlock before the surfaces go, and before the exit.
   Roundtrip();
 }
@@ -347,7 +323,7 @@ void WaylandDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
   Unlock();
-  if (lock_) return;  // still locked: the surfaces stay until the process ends
+  if (session_lock_.Object()) return;  // still locked: the surfaces stay until the process ends
   for (auto& cover : covers_) DropSurface(*cover);
   picture_cover_ = nullptr;
   if (frame_) wl_callback_destroy(frame_);
@@ -362,9 +338,10 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
   if (cover.surface) return;
   cover.surface = wl_compositor_create_surface(globals_.compositor);
   if (hold_ == ScreenHold::kSessionLock) {
-    if (!lock_) return;
+    ext_session_lock_v1* lock = session_lock_.Object();
+    if (!lock) return;
     // Configured at once; nothing is committed before the first configure is acknowledged.
-    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock_, cover.surface, cover.output);
+    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock, cover.surface, cover.output);
     ext_session_lock_surface_v1_add_listener(cover.lock_surface, &kLockSurfaceListener, &cover);
     return;
   }

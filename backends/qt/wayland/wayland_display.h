@@ -21,6 +21,7 @@
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
 #include "backends/qt/wayland/seat_input.h"
+#include "backends/qt/wayland/session_lock.h"
 #include "backends/qt/wayland/shm_buffer.h"
 #include "backends/qt/wayland/wayland_connection.h"
 #include "backends/qt/wayland/wayland_globals.h"
@@ -33,7 +34,6 @@ struct wl_pointer;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 struct ext_session_lock_surface_v1;
-struct ext_session_lock_v1;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_output_v1;
@@ -82,7 +82,7 @@ class WaylandDisplay : public SoftwareDisplay {
                 const std::string& text, std::int32_t color) override;
 
   // The password was right: handing the display back unlocks the session.
-  void AllowUnlock() { unlock_allowed_ = true; }
+  void AllowUnlock() { session_lock_.AllowUnlock(); }
   // Another program held the session (its lock, or the input) when ours was asked for.
   bool Refused() const { return refused_; }
 
@@ -133,7 +133,7 @@ class WaylandDisplay : public SoftwareDisplay {
   [[noreturn]] void Refuse(const char* why);
   void Unlock();
   // The scene shows once the screen is held: with a session lock, once it is locked.
-  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || locked_; }
+  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || session_lock_.Locked(); }
   // The cover that shows the picture: the output at the desktop's origin, else the first.
   Cover* ChoosePictureCover();
   void FollowPictureCover();
@@ -175,12 +175,9 @@ class WaylandDisplay : public SoftwareDisplay {
   FormWindows& windows_;
   std::function<bool()> cursor_hidden_;
   WaylandGlobals globals_;
-  ext_session_lock_v1* lock_ = nullptr;
+  SessionLock session_lock_;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool refused_ = false;
-  bool locked_ = false;
-  bool lock_finished_ = false;
-  bool unlock_allowed_ = false;
   std::vector<std::unique_ptr<SeatInput>> seats_;
   std::vector<std::unique_ptr<Cover>> covers_;
   QSocketNotifier notifier_;

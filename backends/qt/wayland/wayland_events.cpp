@@ -60,7 +60,7 @@ void WaylandDisplay::Roundtrip() {
 
 void WaylandDisplay::ThrowIfLost() const {
   if (lost_) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
-  if (locked_ && lock_finished_) {
+  if (session_lock_.Locked() && session_lock_.Finished()) {
     throw PlatformError(dderr::kSurfaceLost, "The compositor ended the session lock");
   }
 }
