@@ -129,6 +129,7 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
       windows_(windows),
       cursor_hidden_(std::move(cursor_hidden)),
       globals_(connection),
+      cursor_(globals_),
       notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
   windows_.TakePointerFromDisplay();
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
@@ -158,7 +159,6 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
 WaylandDisplay::~WaylandDisplay() {
   connection_.SetGlobalListener(nullptr, nullptr);
   if (frame_) wl_callback_destroy(frame_);
-  ReleaseCursor();
   for (auto& cover : covers_) {
     DropSurface(*cover);
     ReleaseOutput(*cover);
@@ -182,9 +182,7 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
     SeatEvents events;
     events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
                                     wl_surface* surface, QPointF position) {
-      pointer_ = pointer;
-      pointer_serial_ = serial;
-      cursor_shown_.reset();
+      cursor_.Entered(pointer, serial);
       FollowCursor();
       PointerAt(surface, position);
     };
@@ -192,7 +190,7 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
       PointerAt(surface, position);
     };
     events.pointer_left = [this] {
-      pointer_ = nullptr;
+      cursor_.Left();
       pointer_cover_ = nullptr;
     };
     events.button = [this](bool pressed) { Button(pressed); };

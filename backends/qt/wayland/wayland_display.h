@@ -20,6 +20,7 @@
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
+#include "backends/qt/wayland/pointer_cursor.h"
 #include "backends/qt/wayland/seat_input.h"
 #include "backends/qt/wayland/session_lock.h"
 #include "backends/qt/wayland/shm_buffer.h"
@@ -28,7 +29,6 @@
 #include "platform/directx/software/display.h"
 
 struct wl_callback;
-struct wl_cursor_theme;
 struct wl_output;
 struct wl_pointer;
 struct wl_surface;
@@ -167,7 +167,6 @@ class WaylandDisplay : public SoftwareDisplay {
   bool OverPrompt() const;
   void PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons);
   void FollowCursor();
-  void ReleaseCursor();
   void PostToForm(QEvent* event);
 
   WaylandConnection& connection_;
@@ -175,6 +174,7 @@ class WaylandDisplay : public SoftwareDisplay {
   FormWindows& windows_;
   std::function<bool()> cursor_hidden_;
   WaylandGlobals globals_;
+  PointerCursor cursor_;
   SessionLock session_lock_;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool refused_ = false;
@@ -203,19 +203,14 @@ class WaylandDisplay : public SoftwareDisplay {
   bool input_posted_ = false;
   RefreshPace pace_;
   bool at_refresh_ = false;  // the still spell just ended at the refresh it waited for
-  // The pointer: where it is (in the pixels of the cover it is on), the serial its cursor
-  // is set with, whether that cursor shows.
-  wl_pointer* pointer_ = nullptr;
-  std::uint32_t pointer_serial_ = 0;
+  // The pointer: the cover it is on and where (as told, and in the cover's pixels), a
+  // place not yet given to the form, its buttons.
   const Cover* pointer_cover_ = nullptr;
   QPointF pointer_position_;  // in the surface's units, as the compositor tells it
   QPointF pointer_px_;
   bool pointer_move_due_ = false;
   Qt::MouseButtons pointer_buttons_;
   bool pressed_on_prompt_ = false;
-  std::optional<bool> cursor_shown_;
-  wl_cursor_theme* cursor_theme_ = nullptr;
-  wl_surface* cursor_surface_ = nullptr;
 };
 
 }  // namespace vortamis

@@ -2,7 +2,6 @@
 // to the password prompt where it lies over the prompt; its cursor shows only while the
 // prompt does, unless the program shows it.
 #include <wayland-client.h>
-#include <wayland-cursor.h>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -11,11 +10,6 @@
 #include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {
-namespace {
-
-constexpr int kCursorSize_px = 24;
-
-}  // namespace
 
 void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
   const Cover* cover = CoverOf(surface);
@@ -82,34 +76,7 @@ void WaylandDisplay::PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons) {
 }
 
 void WaylandDisplay::FollowCursor() {
-  if (!pointer_) return;
-  const bool shown = (prompt_ && prompt_->isVisible()) || !(cursor_hidden_ && cursor_hidden_());
-  if (cursor_shown_ == shown) return;
-  cursor_shown_ = shown;
-  if (!shown) {
-    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
-    return;
-  }
-  // The desktop's cursor theme, or the library's own cursors where there is none.
-  if (!cursor_theme_) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize_px, globals_.shm);
-  wl_cursor* cursor = cursor_theme_ ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
-  if (!cursor || cursor->image_count == 0) return;
-  wl_cursor_image* image = cursor->images[0];
-  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(globals_.compositor);
-  wl_surface_attach(cursor_surface_, wl_cursor_image_get_buffer(image), 0, 0);
-  wl_surface_damage(cursor_surface_, 0, 0, static_cast<std::int32_t>(image->width),
-                    static_cast<std::int32_t>(image->height));
-  wl_surface_commit(cursor_surface_);
-  wl_pointer_set_cursor(pointer_, pointer_serial_, cursor_surface_,
-                        static_cast<std::int32_t>(image->hotspot_x),
-                        static_cast<std::int32_t>(image->hotspot_y));
-}
-
-void WaylandDisplay::ReleaseCursor() {
-  if (cursor_surface_) wl_surface_destroy(cursor_surface_);
-  if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
-  cursor_surface_ = nullptr;
-  cursor_theme_ = nullptr;
+  cursor_.Show((prompt_ && prompt_->isVisible()) || !(cursor_hidden_ && cursor_hidden_()));
 }
 
 }  // namespace vortamis
