@@ -146,10 +146,6 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
   }
   // The outputs' positions and modes.
   Roundtrip();
-  // The prompt is drawn once Qt has handled what changed it.
-  prompt_due_.setSingleShot(true);
-  prompt_due_.setInterval(0);
-  QObject::connect(&prompt_due_, &QTimer::timeout, [this] { FollowPrompt(); });
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
     compositor_spoke_ = true;
     DispatchUntil(std::chrono::steady_clock::now());
@@ -248,9 +244,11 @@ void WaylandDisplay::SetExclusiveWindow(WindowHandle window) {
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
   if (exclusive_ && exclusive_ != widget) RestoreMode();
-  if (exclusive_ != widget) prompt_watch_.reset();
+  if (exclusive_ != widget) prompt_.reset();
   exclusive_ = widget;
-  if (exclusive_ && !prompt_watch_) WatchPrompt();
+  if (exclusive_ && !prompt_) {
+    prompt_ = std::make_unique<PromptOverlay>(*exclusive_, [this] { FollowPrompt(); });
+  }
 }
 
 void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {

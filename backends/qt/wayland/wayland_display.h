@@ -21,6 +21,7 @@
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
 #include "backends/qt/wayland/pointer_cursor.h"
+#include "backends/qt/wayland/prompt_overlay.h"
 #include "backends/qt/wayland/seat_input.h"
 #include "backends/qt/wayland/session_lock.h"
 #include "backends/qt/wayland/shm_buffer.h"
@@ -144,7 +145,6 @@ class WaylandDisplay : public SoftwareDisplay {
   void ShowWindowParts(Cover& cover, const std::vector<QRect>& parts);
   void DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window);
   // The password prompt, drawn over the picture's middle while it shows.
-  void WatchPrompt();
   void FollowPrompt();
   // The compositor is asked to tell when what is committed next has been shown.
   void RequestFrame(wl_surface* surface);
@@ -190,12 +190,7 @@ class WaylandDisplay : public SoftwareDisplay {
   PictureScaler scaler_;
   QtTextEngine text_;
   Cover* picture_cover_ = nullptr;
-  std::unique_ptr<QObject> prompt_watch_;
-  QPointer<QWidget> prompt_;
-  QTimer prompt_due_;
-  QImage prompt_image_;
-  QRect prompt_rect_;     // in the output's pixels
-  int prompt_scale_ = 1;  // the output's pixels per pixel of the prompt's widgets
+  std::unique_ptr<PromptOverlay> prompt_;
   wl_callback* frame_ = nullptr;
   WakeTimer wake_timer_;
   // Since the last sleep began: the compositor sent something, input went to the form.

@@ -2,8 +2,6 @@
 // the bars and the other outputs black, the password prompt over the middle.
 #include <wayland-client.h>
 
-#include <QChildEvent>
-#include <QPixmap>
 #include <algorithm>
 
 #include "backends/qt/display/picture_fit.h"
@@ -25,51 +23,7 @@ void AddLacking(std::vector<QRect>& lacking, const QRect& part) {
   lacking.assign(1, all);
 }
 
-// Tells when a widget comes onto the exclusive window (the password prompt), shows, hides,
-// or may have been painted anew.
-class PromptWatch : public QObject {
- public:
-  PromptWatch(QWidget& window, std::function<void(QWidget*)> on_widget, std::function<void()> on_change)
-      : window_(&window), on_widget_(std::move(on_widget)), on_change_(std::move(on_change)) {
-    window.installEventFilter(this);
-  }
-  ~PromptWatch() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::ChildAdded:
-        if (watched == window_) {
-          QObject* child = static_cast<QChildEvent*>(event)->child();
-          if (child->isWidgetType()) {
-            child->installEventFilter(this);
-            on_widget_(static_cast<QWidget*>(child));
-          }
-        }
-        break;
-      case QEvent::UpdateRequest:
-      case QEvent::Show:
-      case QEvent::Hide:
-        on_change_();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> window_;
-  std::function<void(QWidget*)> on_widget_;
-  std::function<void()> on_change_;
-};
-
 }  // namespace
-
-void WaylandDisplay::WatchPrompt() {
-  prompt_watch_ = std::make_unique<PromptWatch>(
-      *exclusive_, [this](QWidget* child) { prompt_ = child; }, [this] { prompt_due_.start(); });
-}
 
 void WaylandDisplay::ShowBlack(Cover& cover) {
   if (!cover.surface || cover.size.isEmpty()) return;
@@ -154,37 +108,23 @@ void WaylandDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const
                       row_of(scaled.left(), scaled.top()), pitch);
   }
   // The password prompt lies over the picture.
-  const QRect over = window.intersected(prompt_rect_);
-  if (over.isEmpty() || prompt_image_.isNull()) return;
+  if (!prompt_) return;
+  const QRect& prompt_rect = prompt_->Rect();
+  const QRect over = window.intersected(prompt_rect);
+  if (over.isEmpty() || prompt_->Image().isNull()) return;
   for (int y = over.top(); y <= over.bottom(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(prompt_image_.constScanLine(y - prompt_rect_.top())) +
-                       (over.left() - prompt_rect_.left());
+    const auto* from = reinterpret_cast<const QRgb*>(prompt_->Image().constScanLine(y - prompt_rect.top())) +
+                       (over.left() - prompt_rect.left());
     std::copy_n(from, over.width(), row_of(over.left(), y));
   }
 }
 
 void WaylandDisplay::FollowPrompt() {
-  if (!picture_cover_ || !picture_cover_->shows_picture) return;
-  const QRect before = prompt_rect_;
-  if (prompt_ && prompt_->isVisible()) {
-    // At the output's scale, as big as the compositor's other windows show on it.
-    prompt_scale_ = picture_cover_->scale;
-    QPixmap pixmap(prompt_->size() * prompt_scale_);
-    pixmap.setDevicePixelRatio(prompt_scale_);
-    pixmap.fill(Qt::black);  // what the prompt leaves unpainted, as a grab of it showed
-    prompt_->render(&pixmap);
-    prompt_image_ = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-    const QSize size = prompt_image_.size().boundedTo(picture_cover_->size);
-    prompt_rect_ = QRect(QPoint((picture_cover_->size.width() - size.width()) / 2,
-                                (picture_cover_->size.height() - size.height()) / 2),
-                         size);
-  } else {
-    prompt_image_ = QImage();
-    prompt_rect_ = QRect();
-  }
+  if (!prompt_ || !picture_cover_ || !picture_cover_->shows_picture) return;
+  const QRect changed = prompt_->Follow(picture_cover_->size, picture_cover_->scale);
   FollowCursor();
-  if (before.isEmpty() && prompt_rect_.isEmpty()) return;
-  ShowWindowParts(*picture_cover_, {before | prompt_rect_});
+  if (changed.isEmpty()) return;
+  ShowWindowParts(*picture_cover_, {changed});
   Flush();
 }
 

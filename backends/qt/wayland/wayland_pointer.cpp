@@ -58,25 +58,18 @@ void WaylandDisplay::Button(bool pressed) {
 }
 
 bool WaylandDisplay::OverPrompt() const {
-  return prompt_ && prompt_->isVisible() && pointer_cover_ &&
-         pointer_cover_ == picture_cover_ && prompt_rect_.contains(pointer_px_.toPoint());
+  return prompt_ && prompt_->Shown() && pointer_cover_ && pointer_cover_ == picture_cover_ &&
+         prompt_->Rect().contains(pointer_px_.toPoint());
 }
 
 void WaylandDisplay::PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons) {
   if (!prompt_) return;
-  // The prompt is drawn at the output's scale, from its top-left corner.
-  const QPoint on_prompt = (pointer_px_ - QPointF(prompt_rect_.topLeft())).toPoint() / prompt_scale_;
-  QWidget* target = prompt_->childAt(on_prompt);
-  if (!target) target = prompt_;
-  const QPointF at(target->mapFrom(prompt_.data(), on_prompt));
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   input_posted_ = true;
-  QCoreApplication::postEvent(target, new QMouseEvent(type, at, at, button, buttons,
-                                                      Qt::NoModifier));
+  prompt_->Post(type, pointer_px_, buttons);
 }
 
 void WaylandDisplay::FollowCursor() {
-  cursor_.Show((prompt_ && prompt_->isVisible()) || !(cursor_hidden_ && cursor_hidden_()));
+  cursor_.Show((prompt_ && prompt_->Shown()) || !(cursor_hidden_ && cursor_hidden_()));
 }
 
 }  // namespace vortamis
