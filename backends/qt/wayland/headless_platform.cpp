@@ -15,7 +15,8 @@ constexpr std::array<std::string_view, 3> kHeadlessPlatforms{"offscreen", "minim
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -26,8 +27,9 @@ std::optional<std::string> HeadlessPlatformProblem(std::string_view platform) {
   // may carry options after a colon.
   const std::string_view first = platform.substr(0, platform.find(';'));
   const std::string_view name = first.substr(0, first.find(':'));
-  const bool headless = std::any_of(kHeadlessPlatforms.begin(), kHeadlessPlatforms.end(),
-                                    [name](std::string_view known) { return SameName(name, known); });
+  const bool headless =
+      std::any_of(kHeadlessPlatforms.begin(), kHeadlessPlatforms.end(),
+                  [name](std::string_view known) { return SameName(name, known); });
   if (!headless) return std::nullopt;
   return "the Qt platform \"" + std::string(name) +
          "\" shows no window on the screen, so the saver would cover nothing: start it without "

@@ -174,7 +174,8 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   } else if (name == "wl_output") {
     AddOutput(global);
   } else if (name == "wl_seat") {
-    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, wayland_versions::kSeat));
+    auto* seat = static_cast<wl_seat*>(
+        connection_.Bind(global, wl_seat_interface, wayland_versions::kSeat));
     SeatEvents events;
     events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
                                     wl_surface* surface, QPointF position) {
@@ -202,7 +203,8 @@ void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
   auto cover = std::make_unique<Cover>();
   cover->display = this;
   cover->name = global.name;
-  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, wayland_versions::kOutput));
+  cover->output = static_cast<wl_output*>(
+      connection_.Bind(global, wl_output_interface, wayland_versions::kOutput));
   wl_output_add_listener(cover->output, &kOutputListener, cover.get());
   FollowPosition(*cover);
   covers_.push_back(std::move(cover));

@@ -75,7 +75,9 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
   // The others the compositor gave back are not needed while it gives buffers back this
   // soon: their memory goes, and one is made again should it keep them longer.
   SceneBuffer chosen = std::move(*free);
-  std::erase_if(cover.scene, [](const SceneBuffer& scene) { return !scene.buffer || !scene.buffer->Busy(); });
+  std::erase_if(cover.scene, [](const SceneBuffer& scene) {
+    return !scene.buffer || !scene.buffer->Busy();
+  });
   cover.scene.push_back(std::move(chosen));
   free = &cover.scene.back();
   for (const QRect& part : parts) AddLacking(free->lacking, part);
@@ -113,8 +115,8 @@ void WaylandDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const
   const QRect over = window.intersected(prompt_rect);
   if (over.isEmpty() || prompt_->Image().isNull()) return;
   for (int y = over.top(); y <= over.bottom(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(prompt_->Image().constScanLine(y - prompt_rect.top())) +
-                       (over.left() - prompt_rect.left());
+    const auto* row = prompt_->Image().constScanLine(y - prompt_rect.top());
+    const auto* from = reinterpret_cast<const QRgb*>(row) + (over.left() - prompt_rect.left());
     std::copy_n(from, over.width(), row_of(over.left(), y));
   }
 }
