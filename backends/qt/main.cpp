@@ -15,6 +15,7 @@
 #include "backends/qt/qt_runtime.h"
 #include "backends/qt/qt_start_failure.h"
 #include "backends/qt/termination_signal.h"
+#include "backends/qt/wayland/headless_platform.h"
 #include "backends/qt/wayland/wayland_saver.h"
 #include "backends/qt/wayland/wayland_start.h"
 #include "backends/qt/x11/display_check.h"
@@ -57,6 +58,13 @@ Outcome Main(int argc, char** argv) {
     std::fprintf(stderr, "vortamis: %s\n", hack.error.c_str());
     return {2};
   }
+  if (const std::optional<std::string> problem =
+          hack.kind == vortamis::HackOptions::Kind::kNone
+              ? vortamis::FullScreenPlatformProblem(arguments)
+              : std::nullopt) {
+    std::fprintf(stderr, "vortamis: %s\n", problem->c_str());
+    return {1};
+  }
   std::optional<vortamis::WaylandStart> wayland =
       hack.kind == vortamis::HackOptions::Kind::kNone && !scene_child
           ? vortamis::ChooseWaylandStart(arguments)
@@ -98,7 +106,9 @@ Outcome Main(int argc, char** argv) {
     wayland_saver = std::make_unique<vortamis::WaylandSaver>(*wayland, runtime);
   }
   auto program = std::make_unique<vortamis::Program>(runtime);
-  const int exit_code = program->Run([&runtime] { runtime.Exec(); });
+  int exit_code = program->Run([&runtime] { runtime.Exec(); });
+  // The saver ends cleanly where another locker holds the session, but it did not run.
+  if (wayland_saver && wayland_saver->Refused()) exit_code = 1;
   // The forms and their DirectX objects go first: the display is handed back.
   program.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

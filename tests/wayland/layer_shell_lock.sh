@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The protected saver on headless sway's layer shell: its overlay keeps the keyboard, a
-# program started over it gets no key, a workspace switch leaves it covering the screen,
+# program started over it gets no key, the desktop's own key bindings are off, another
+# locker that holds the input already ends it with status 1, a workspace switch leaves it covering the screen,
 # and the password prompt drawn on it keeps it for a wrong password and ends it for the
 # right one; the pointer shows over the prompt and presses its buttons; on an output of
 # scale 2 the prompt is twice as big, and its buttons are where they show.
-# Usage: layer_shell_lock.sh CASE VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER
+# Usage: layer_shell_lock.sh CASE VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER INPUT_HOLDER
 CASE=$1
 VORTAMIS=$(readlink -f "$2")
 VIRTUAL_INPUT=$(readlink -f "$3")
 SET_PASSWORD=$(readlink -f "$4")
 KEY_LISTENER=$(readlink -f "$5")
+INPUT_HOLDER=$(readlink -f "$6")
 source "$(dirname "$0")/wayland_session.sh"
-for program in VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER; do
+for program in VORTAMIS VIRTUAL_INPUT SET_PASSWORD KEY_LISTENER INPUT_HOLDER; do
   printf -v "$program" '%s' "$(user_program "${!program}")"
 done
+# A key binding of the desktop: run from the locked screen, it could start any program.
+bound_file="$work_dir/home/bound"
+[ "$CASE" != desktop_bindings ] || sway_extra_config="bindsym Left exec touch $bound_file"
 start_sway
 run_user "$SET_PASSWORD" "$work_dir/home/.config/vortamis" "s3cret"
 
@@ -52,6 +57,33 @@ if [ "$CASE" = program_over ]; then
   kill "$control"
 fi
 
+if [ "$CASE" = desktop_bindings ]; then
+  # Without the saver the binding runs: the check below can fail.
+  input key left
+  wait_until 5 [ -e "$bound_file" ] || fail "the desktop's binding did not run without the saver"
+  rm -f "$bound_file"
+fi
+
+if [ "$CASE" = input_held ]; then
+  # Another locker holds the input already: the saver says so and ends with status 1, and
+  # shows nothing.
+  start_user holder "$INPUT_HOLDER"
+  wait_until 10 grep -q '^holding' "$work_dir/holder.log" || fail "the other locker did not hold the input"
+  session_env=(WAYLAND_DEBUG=client)
+  start_user saver "$VORTAMIS" /s
+  session_env=()
+  saver=$last_pid
+  wait_until 20 ended || fail "the saver runs on while another program holds the input"
+  status=0
+  wait "$saver" || status=$?
+  [ "$status" -eq 1 ] || fail "refused, the saver ended with status $status"
+  grep -qx 'vortamis: another program holds the session lock' "$work_dir/saver.log" ||
+    fail "the saver said: $(cat "$work_dir/saver.log")"
+  ! grep -q 'get_layer_surface' "$work_dir/saver.log" || fail "the saver made a surface"
+  echo "PASS"
+  exit 0
+fi
+
 [ "$CASE" != prompt_pointer ] || session_env=(WAYLAND_DEBUG=client)
 start_user saver "$VORTAMIS" /s
 session_env=()
@@ -85,6 +117,12 @@ case "$CASE" in
     [ "$(keys_of listener)" -eq 0 ] || fail "the program started over the saver got keys"
     input key backspace key backspace key backspace type s3cret key enter
     wait_until 10 ended || fail "the password typed did not reach the saver"
+    ;;
+  desktop_bindings)
+    input key left
+    sleep 1
+    [ ! -e "$bound_file" ] || fail "a binding of the desktop ran while the saver held the screen"
+    open_prompt || fail "the saver did not get the key"
     ;;
   prompt_pointer)
     # A pointer that stays on the seat: its cursor is hidden over the saver, shown over the

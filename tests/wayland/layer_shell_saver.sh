@@ -36,8 +36,21 @@ expect_running() {
   ! ended || fail "$1 ended the saver"
 }
 
-# The pointer rests on the first output's centre before the saver starts.
-input move 640 360
+# The pointer rests on the first output's centre before the saver starts. In the resting
+# cases a keyboard and a pointer stay plugged in, the pointer resting elsewhere: where it
+# enters our surfaces is the first position, wherever that is.
+case "$CASE" in
+  rest_on_scene) rest_at=(400 200) ;;
+  rest_on_bar) rest_at=(100 100) ;;
+  rest_on_black_output) rest_at=(1900 360) ;;
+  *) rest_at=() ;;
+esac
+if [ ${#rest_at[@]} -eq 0 ]; then
+  input move 640 360
+else
+  start_user resting_devices "$VIRTUAL_INPUT" keyboard move "${rest_at[@]}" say rested wait 90000
+  wait_until 10 grep -q rested "$work_dir/resting_devices.log" || fail "the devices did not rest"
+fi
 [ "$CASE" != damage ] || session_env=(WAYLAND_DEBUG=client)
 start_user saver "$VORTAMIS" /s
 session_env=()
@@ -65,6 +78,13 @@ case "$CASE" in
     ;;
   scaled_output)
     ;;  # the scene checked above, at the output's own pixels
+  rest_on_scene | rest_on_bar | rest_on_black_output)
+    expect_running "the pointer resting at ${rest_at[*]}"
+    shows_web || fail "the scene went while the pointer rested"
+    # Down the picture: off it, its edge column moves no more than its bars do.
+    input nudge 0 60
+    expect_end "a move beyond the margin from the resting place"
+    ;;
   first_position)
     # The pointer's resting place when the saver appeared is the first position: one move
     # beyond the margin from there ends the saver.

@@ -6,8 +6,8 @@
 // password is being typed. It prints what happens ("locked", "scene shown", "unlocked",
 // "error: ...", "locker gone while locked") on standard output, one line each.
 // Usage: lock_compositor SOCKET_NAME [--held]   (--held: another locker holds the lock)
-// Commands on standard input: "type TEXT", "key NAME", "unplug OUTPUT" (0 or 1),
-// "allow-unlock", "quit".
+// Commands on standard input: "type TEXT", "key NAME", "hold NAME" and "let-go NAME" (a key
+// held down between them), "unplug OUTPUT" (0 or 1), "allow-unlock", "quit".
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-server.h>
@@ -267,6 +267,10 @@ void GetKeyboard(wl_client* client, wl_resource* seat, std::uint32_t id) {
     wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
   }
   if (fd >= 0) close(fd);
+  // A key held repeats 40 times a second after 200 ms: the client does the repeating.
+  if (wl_resource_get_version(keyboard) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION) {
+    wl_keyboard_send_repeat_info(keyboard, 40, 200);
+  }
   if (compositor.focus && compositor.focus->resource &&
       wl_resource_get_client(compositor.focus->resource) == client) {
     wl_array keys;
@@ -287,12 +291,15 @@ void BindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_
   if (version >= 2) wl_seat_send_name(resource, "seat0");
 }
 
-void PressKey(Compositor& compositor, std::uint32_t key) {
+void SendKey(Compositor& compositor, std::uint32_t key, std::uint32_t state) {
   for (wl_resource* keyboard : compositor.keyboards) {
-    for (std::uint32_t state : {WL_KEYBOARD_KEY_STATE_PRESSED, WL_KEYBOARD_KEY_STATE_RELEASED}) {
-      wl_keyboard_send_key(keyboard, compositor.serial++, 0, key, state);
-    }
+    wl_keyboard_send_key(keyboard, compositor.serial++, 0, key, state);
   }
+}
+
+void PressKey(Compositor& compositor, std::uint32_t key) {
+  SendKey(compositor, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+  SendKey(compositor, key, WL_KEYBOARD_KEY_STATE_RELEASED);
 }
 
 // --- the session lock ------------------------------------------------------------------
@@ -414,6 +421,12 @@ int ReadCommand(int fd, std::uint32_t mask, void* data) {
     } else if (command.rfind("key ", 0) == 0) {
       std::uint32_t key = 0;
       if (test_keys::NamedKey(command.substr(4), key)) PressKey(*compositor, key);
+    } else if (command.rfind("hold ", 0) == 0 || command.rfind("let-go ", 0) == 0) {
+      const bool hold = command[0] == 'h';
+      std::uint32_t key = 0;
+      if (test_keys::NamedKey(command.substr(hold ? 5 : 7), key)) {
+        SendKey(*compositor, key, hold ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+      }
     } else if (command.rfind("unplug ", 0) == 0) {
       const int output = std::atoi(command.c_str() + 7);
       if (output >= 0 && output < kOutputs && compositor->output_globals[output]) {

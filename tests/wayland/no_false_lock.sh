@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On a compositor that lets no program hold the screen (weston: no layer shell, no session
 # lock), a protected full-screen run does not pretend to lock: one line on standard error,
-# status 1, and not one surface made. The dialogs and runs asked onto X are not refused; an
-# unprotected run is a full-screen window of our own. Usage: no_false_lock.sh VORTAMIS
+# status 1, and not one surface made. The dialogs and runs asked onto X are not refused; a
+# Qt platform that shows nothing is; an unprotected run is a full-screen window of our own. Usage: no_false_lock.sh VORTAMIS
 VORTAMIS=$(readlink -f "$1")
 source "$(dirname "$0")/wayland_session.sh"
 VORTAMIS=$(user_program "$VORTAMIS")
@@ -38,6 +38,18 @@ session_env=(QT_QPA_PLATFORM=xcb)
 run_saver /s
 session_env=()
 ! grep -q "$refusal" "$work_dir/said.txt" || fail "a run on X was refused"
+
+# A Qt platform that shows nothing, leaked from a desktop's environment, would run the saver
+# where nobody sees it: refused with a line that names it, before any surface.
+for platform in offscreen minimal; do
+  session_env=(QT_QPA_PLATFORM=$platform)
+  run_saver /s
+  session_env=()
+  [ "$status" -eq 1 ] || fail "/s on $platform: status $status"
+  grep -q "^vortamis: the Qt platform \"$platform\" shows no window" "$work_dir/said.txt" ||
+    fail "/s on $platform said: $(cat "$work_dir/said.txt")"
+  ! grep -q 'create_surface' "$work_dir/err.txt" || fail "/s on $platform made a surface"
+done
 
 # A session named but no compositor there is no Wayland session.
 WAYLAND_DISPLAY=wayland-gone run_saver /s

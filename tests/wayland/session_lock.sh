@@ -2,7 +2,7 @@
 # The protected saver on a compositor that offers the session lock (the tests' own, which
 # checks the order of the locker's requests): the scene only once locked, a wrong password
 # keeps the lock, the right one unlocks; a lock held by another program ends the saver with
-# one line; a saver that dies leaves the session locked; the scene goes to the output left
+# one line and status 1; a key held repeats; a saver that dies leaves the session locked; the scene goes to the output left
 # when its own goes.
 # Usage: session_lock.sh CASE VORTAMIS LOCK_COMPOSITOR SET_PASSWORD
 CASE=$1
@@ -57,6 +57,21 @@ case "$CASE" in
     wait "$saver" || status=$?
     [ "$status" -eq 0 ] || fail "the saver ended with status $status"
     ;;
+  key_repeat)
+    # Backspace held empties the field, however much was typed, as the compositor's repeat
+    # says; pressed once it would take one character.
+    wait_until 20 said "scene shown" || fail "no scene once locked"
+    tell type a
+    sleep 1
+    tell type wrongwrong
+    tell hold backspace
+    sleep 1.5
+    tell let-go backspace
+    tell allow-unlock
+    tell type s3cret
+    tell key enter
+    wait_until 10 said unlocked || fail "the held key did not repeat"
+    ;;
   output_unplugged)
     wait_until 20 said "scene shown on output 0" || fail "no scene on the first output"
     tell unplug 0
@@ -65,6 +80,9 @@ case "$CASE" in
     ;;
   another_locker)
     wait_until 20 ended || fail "the saver runs on while another program holds the lock"
+    status=0
+    wait "$saver" || status=$?
+    [ "$status" -eq 1 ] || fail "refused, the saver ended with status $status"
     grep -qx 'vortamis: another program holds the session lock' "$work_dir/saver.log" ||
       fail "the saver said: $(cat "$work_dir/saver.log")"
     ! said "scene shown" || fail "the scene showed without the lock"

@@ -1,6 +1,8 @@
 // A virtual keyboard and pointer for the tests: types, presses, moves and clicks on the
 // compositor's seat as a person would. Steps run in order, e.g.
 //   virtual_input move 640 360 wait 200 nudge 3 0 type abc key enter click
+// "keyboard" only plugs the keyboard in, as a device that is there and not typed on; "say
+// WORD" prints the word once the steps before it are done.
 // Positions of "move" are in the whole desktop, of the size given by "extent W H" (2560 x
 // 720 unless said).
 #include <linux/input-event-codes.h>
@@ -61,6 +63,7 @@ class Devices {
     if (shift) Modifiers(0, KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_RELEASED);
     return Settle();
   }
+  bool PlugKeyboard() { return Keyboard(); }
   bool MoveTo(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
     if (!Pointer()) return false;
     zwlr_virtual_pointer_v1_motion_absolute(pointer_, Now_ms(), x, y, width, height);
@@ -174,6 +177,11 @@ int main(int argc, char** argv) {
     } else if (step == "nudge" && i + 2 < argc) {
       done = devices.Nudge(number(1), number(2));
       i += 2;
+    } else if (step == "say" && i + 1 < argc) {
+      std::printf("%s\n", argv[++i]);
+      done = std::fflush(stdout) == 0;
+    } else if (step == "keyboard") {
+      done = devices.PlugKeyboard();
     } else if (step == "click") {
       done = devices.Click();
     } else if (step == "wait" && i + 1 < argc) {

@@ -202,6 +202,7 @@ void FormWidget::DeliverMove(std::int16_t button, std::int16_t shift, QPointF fo
 void FormWidget::DeliverPointerPosition() {
   // A move that came first is the first position.
   if (!pointer_position_due_ || !isVisible()) return;
+  if (windows_ && windows_->PointerFromDisplay()) return;
   const QPoint window_px = mapFromGlobal(QCursor::pos(screen()));
   if (!rect().contains(window_px) || childAt(window_px)) return;
   DeliverMove(ButtonState(QGuiApplication::mouseButtons()),

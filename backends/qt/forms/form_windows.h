@@ -23,6 +23,10 @@ class FormWindows {
   WindowHandle FindByCaption(const std::string& caption) const;
 
   HeldError& Errors() { return held_error_; }
+  // The display reads the pointer itself (a Wayland client of our own): the toolkit's
+  // cursor is not where the pointer rests, so it gives no first position.
+  void TakePointerFromDisplay() { pointer_from_display_ = true; }
+  bool PointerFromDisplay() const { return pointer_from_display_; }
 
   X11EventRouter& Router() { return router_; }
 
@@ -30,6 +34,7 @@ class FormWindows {
   X11EventRouter router_;
   std::map<WindowHandle, FormWidget*> widgets_;
   HeldError held_error_;
+  bool pointer_from_display_ = false;
 };
 
 }  // namespace vortamis

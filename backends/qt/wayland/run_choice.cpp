@@ -3,9 +3,13 @@
 namespace vortamis {
 
 WaylandRunKind ChooseWaylandRun(const ScreenHoldOffer& offer, bool password_set) {
-  if (password_set && offer.session_lock) return WaylandRunKind::kSessionLock;
+  if (password_set) {
+    if (offer.session_lock) return WaylandRunKind::kSessionLock;
+    // Overlay surfaces alone leave the keyboard to whichever program takes it next.
+    return offer.layer_shell && offer.input_inhibitor ? WaylandRunKind::kLayerShell
+                                                      : WaylandRunKind::kRefuse;
+  }
   if (offer.layer_shell) return WaylandRunKind::kLayerShell;
-  if (password_set) return WaylandRunKind::kRefuse;
   return offer.windows ? WaylandRunKind::kFullscreenWindow : WaylandRunKind::kQtWindow;
 }
 

@@ -6,6 +6,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <Qt>
+#include <algorithm>
 
 namespace vortamis {
 namespace {
@@ -81,17 +82,29 @@ struct SeatListeners {
     close(fd);
   }
   static void KeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-  static void KeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+  // Keys held when the focus moves (onto another of our surfaces too) are no presses.
+  static void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    Of(data).repeat_.stop();
+  }
   static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                   std::uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of(data).KeyPressed(key);
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+      Of(data).KeyPressed(key);
+    } else {
+      Of(data).KeyReleased(key);
+    }
   }
   static void Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
                         std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
     SeatInput& input = Of(data);
     if (input.state_) xkb_state_update_mask(input.state_, depressed, latched, locked, 0, 0, group);
   }
-  static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+  static void RepeatInfo(void* data, wl_keyboard*, std::int32_t rate_hz, std::int32_t delay_ms) {
+    SeatInput& input = Of(data);
+    input.repeat_rate_hz_ = std::max(rate_hz, 0);
+    input.repeat_delay_ms_ = std::max(delay_ms, 0);
+    if (input.repeat_rate_hz_ == 0) input.repeat_.stop();
+  }
 };
 
 namespace {
@@ -111,13 +124,20 @@ constexpr wl_keyboard_listener kKeyboardListener{
 SeatInput::SeatInput(wl_seat* seat, SeatEvents events)
     : seat_(seat), events_(std::move(events)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
   wl_seat_add_listener(seat_, &kSeatListener, this);
+  repeat_.setSingleShot(false);
+  QObject::connect(&repeat_, &QTimer::timeout, [this] { Repeat(); });
 }
 
 SeatInput::~SeatInput() {
   SetCapabilities(0);
   ReleaseKeymap();
   if (xkb_) xkb_context_unref(xkb_);
-  wl_seat_destroy(seat_);
+  // Released, not only destroyed, where the version allows: the compositor frees its side.
+  if (wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+    wl_seat_release(seat_);
+  } else {
+    wl_seat_destroy(seat_);
+  }
 }
 
 void SeatInput::SetCapabilities(std::uint32_t capabilities) {
@@ -127,7 +147,11 @@ void SeatInput::SetCapabilities(std::uint32_t capabilities) {
     pointer_ = wl_seat_get_pointer(seat_);
     wl_pointer_add_listener(pointer_, &kPointerListener, this);
   } else if (!pointer && pointer_) {
-    wl_pointer_destroy(pointer_);
+    if (wl_pointer_get_version(pointer_) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+      wl_pointer_release(pointer_);
+    } else {
+      wl_pointer_destroy(pointer_);
+    }
     pointer_ = nullptr;
     pointer_surface_ = nullptr;
     if (events_.pointer_left) events_.pointer_left();
@@ -136,7 +160,12 @@ void SeatInput::SetCapabilities(std::uint32_t capabilities) {
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
   } else if (!keyboard && keyboard_) {
-    wl_keyboard_destroy(keyboard_);
+    repeat_.stop();
+    if (wl_keyboard_get_version(keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+      wl_keyboard_release(keyboard_);
+    } else {
+      wl_keyboard_destroy(keyboard_);
+    }
     keyboard_ = nullptr;
   }
 }
@@ -165,6 +194,24 @@ void SeatInput::ReleaseKeymap() {
 void SeatInput::KeyPressed(std::uint32_t key) {
   if (!state_ || !events_.key_pressed) return;
   const xkb_keycode_t code = key + kXkbKeycodeOffset;
+  repeat_.stop();
+  if (repeat_rate_hz_ > 0 && xkb_keymap_key_repeats(keymap_, code)) {
+    repeating_key_ = key;
+    repeat_.start(repeat_delay_ms_);
+  }
+  events_.key_pressed(QtKeyOf(xkb_state_key_get_one_sym(state_, code)),
+                      xkb_state_key_get_utf32(state_, code));
+}
+
+void SeatInput::KeyReleased(std::uint32_t key) {
+  if (key == repeating_key_) repeat_.stop();
+}
+
+void SeatInput::Repeat() {
+  // From the second press on, at the compositor's rate.
+  repeat_.setInterval(std::max(1000 / std::max(repeat_rate_hz_, 1), 1));
+  const xkb_keycode_t code = repeating_key_ + kXkbKeycodeOffset;
+  if (!state_ || !events_.key_pressed) return;
   events_.key_pressed(QtKeyOf(xkb_state_key_get_one_sym(state_, code)),
                       xkb_state_key_get_utf32(state_, code));
 }

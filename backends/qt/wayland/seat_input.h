@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -27,7 +28,8 @@ struct SeatEvents {
   std::function<void(int qt_key, char32_t character)> key_pressed;
 };
 
-// One wl_seat: its keyboard read through its keymap, its pointer.
+// One wl_seat: its keyboard read through its keymap, with the repeat the compositor asks
+// for, its pointer.
 class SeatInput {
  public:
   SeatInput(wl_seat* seat, SeatEvents events);
@@ -40,6 +42,8 @@ class SeatInput {
   void SetCapabilities(std::uint32_t capabilities);
   void TakeKeymap(std::int32_t fd, std::uint32_t size);
   void KeyPressed(std::uint32_t key);
+  void KeyReleased(std::uint32_t key);
+  void Repeat();
   void ReleaseKeymap();
 
   wl_seat* seat_;
@@ -50,6 +54,11 @@ class SeatInput {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
+  // The key held down that repeats, and the compositor's pace for it (rate 0: none).
+  std::uint32_t repeating_key_ = 0;
+  std::int32_t repeat_rate_hz_ = 25;
+  std::int32_t repeat_delay_ms_ = 600;
+  QTimer repeat_;
 };
 
 }  // namespace vortamis

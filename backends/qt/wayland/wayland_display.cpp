@@ -9,8 +9,10 @@
 #include <cstdio>
 
 #include "backends/qt/display/picture_fit.h"
+#include "backends/qt/wayland/protocol_versions.h"
 #include "ext-session-lock-v1-client-protocol.h"
 #include "platform/error.h"
+#include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -74,17 +76,7 @@ struct DisplayListeners {
                             std::uint32_t width, std::uint32_t height) {
     Configure(data, nullptr, serial, width, height);
   }
-  static void Locked(void* data, ext_session_lock_v1*) {
-    auto* display = static_cast<WaylandDisplay*>(data);
-    display->locked_ = true;
-    display->FollowPictureCover();
-  }
-  // Another program holds the lock, or the compositor ends ours its own way.
-  static void Finished(void* data, ext_session_lock_v1*) {
-    static_cast<WaylandDisplay*>(data)->lock_finished_ = true;
-  }
 
-  static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
   static void WindowConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
                               wl_array*) {
     Of(data).window_size = QSize(width, height);
@@ -104,6 +96,9 @@ struct DisplayListeners {
     auto* display = static_cast<WaylandDisplay*>(data);
     wl_callback_destroy(callback);
     if (display->frame_ == callback) display->frame_ = nullptr;
+    // A change that found every buffer still shown goes now, not at the next present.
+    Cover* cover = display->picture_cover_;
+    if (cover && cover->redraw_due && cover->shows_picture) display->ShowWindowParts(*cover, {});
   }
 };
 
@@ -119,9 +114,6 @@ constexpr zwlr_layer_surface_v1_listener kLayerSurfaceListener{&DisplayListeners
                                                                &DisplayListeners::Closed};
 constexpr ext_session_lock_surface_v1_listener kLockSurfaceListener{
     &DisplayListeners::LockConfigure};
-constexpr ext_session_lock_v1_listener kLockListener{&DisplayListeners::Locked,
-                                                     &DisplayListeners::Finished};
-constexpr xdg_wm_base_listener kWmBaseListener{&DisplayListeners::Ping};
 constexpr xdg_toplevel_listener kWindowListener{
     &DisplayListeners::WindowConfigure, &DisplayListeners::WindowClose,
     &DisplayListeners::WindowBounds, &DisplayListeners::WindowCapabilities};
@@ -136,22 +128,24 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
       hold_(hold),
       windows_(windows),
       cursor_hidden_(std::move(cursor_hidden)),
+      globals_(connection),
+      cursor_(globals_),
       notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
+  windows_.TakePointerFromDisplay();
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
                                 [this](std::uint32_t name) { RemoveGlobal(name); });
-  const bool held = hold_ == ScreenHold::kLayerShell    ? layer_shell_ != nullptr
-                    : hold_ == ScreenHold::kSessionLock ? lock_manager_ != nullptr
-                                                        : wm_base_ != nullptr;
-  if (!compositor_ || !shm_ || !held) {
+  const bool held =
+      hold_ == ScreenHold::kLayerShell ? globals_.layer_shell != nullptr
+      : hold_ == ScreenHold::kLayerShellHoldingInput
+          ? globals_.layer_shell != nullptr && globals_.inhibit_manager != nullptr
+      : hold_ == ScreenHold::kSessionLock ? globals_.lock_manager != nullptr
+                                          : globals_.wm_base != nullptr;
+  if (!globals_.compositor || !globals_.shm || !held) {
     throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
   // The outputs' positions and modes.
   Roundtrip();
-  // The prompt is drawn once Qt has handled what changed it.
-  prompt_due_.setSingleShot(true);
-  prompt_due_.setInterval(0);
-  QObject::connect(&prompt_due_, &QTimer::timeout, [this] { FollowPrompt(); });
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
     compositor_spoke_ = true;
     DispatchUntil(std::chrono::steady_clock::now());
@@ -161,52 +155,31 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
 WaylandDisplay::~WaylandDisplay() {
   connection_.SetGlobalListener(nullptr, nullptr);
   if (frame_) wl_callback_destroy(frame_);
-  ReleaseCursor();
   for (auto& cover : covers_) {
     DropSurface(*cover);
     ReleaseOutput(*cover);
   }
   seats_.clear();
-  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
-  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
-  if (lock_manager_) ext_session_lock_manager_v1_destroy(lock_manager_);
-  if (wm_base_) xdg_wm_base_destroy(wm_base_);
-  if (shm_) wl_shm_destroy(shm_);
-  if (compositor_) wl_compositor_destroy(compositor_);
+  if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
   wl_display_flush(connection_.Display());
 }
 
 void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
   const std::string& name = global.interface;
-  if (name == "wl_compositor") {
-    compositor_ = static_cast<wl_compositor*>(connection_.Bind(global, wl_compositor_interface, 4));
-    damage_in_buffer_ = global.version >= 4;
-    surface_scales_ = global.version >= 3;
-  } else if (name == "wl_shm") {
-    shm_ = static_cast<wl_shm*>(connection_.Bind(global, wl_shm_interface, 1));
-  } else if (name == "zwlr_layer_shell_v1") {
-    layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
-        connection_.Bind(global, zwlr_layer_shell_v1_interface, 4));
-  } else if (name == "xdg_wm_base") {
-    wm_base_ = static_cast<xdg_wm_base*>(connection_.Bind(global, xdg_wm_base_interface, 1));
-    xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
-  } else if (name == "ext_session_lock_manager_v1") {
-    lock_manager_ = static_cast<ext_session_lock_manager_v1*>(
-        connection_.Bind(global, ext_session_lock_manager_v1_interface, 1));
-  } else if (name == "zxdg_output_manager_v1") {
-    xdg_outputs_ = static_cast<zxdg_output_manager_v1*>(
-        connection_.Bind(global, zxdg_output_manager_v1_interface, 2));
-    for (auto& cover : covers_) FollowPosition(*cover);
+  if (globals_.Take(global)) {
+    // Bound after the outputs: their places are asked for now.
+    if (name == "zxdg_output_manager_v1") {
+      for (auto& cover : covers_) FollowPosition(*cover);
+    }
   } else if (name == "wl_output") {
     AddOutput(global);
   } else if (name == "wl_seat") {
-    auto* seat = static_cast<wl_seat*>(connection_.Bind(global, wl_seat_interface, 5));
+    auto* seat = static_cast<wl_seat*>(
+        connection_.Bind(global, wl_seat_interface, wayland_versions::kSeat));
     SeatEvents events;
     events.pointer_entered = [this](wl_pointer* pointer, std::uint32_t serial,
                                     wl_surface* surface, QPointF position) {
-      pointer_ = pointer;
-      pointer_serial_ = serial;
-      cursor_shown_.reset();
+      cursor_.Entered(pointer, serial);
       FollowCursor();
       PointerAt(surface, position);
     };
@@ -214,7 +187,7 @@ void WaylandDisplay::AddGlobal(const WaylandGlobal& global) {
       PointerAt(surface, position);
     };
     events.pointer_left = [this] {
-      pointer_ = nullptr;
+      cursor_.Left();
       pointer_cover_ = nullptr;
     };
     events.button = [this](bool pressed) { Button(pressed); };
@@ -230,7 +203,8 @@ void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
   auto cover = std::make_unique<Cover>();
   cover->display = this;
   cover->name = global.name;
-  cover->output = static_cast<wl_output*>(connection_.Bind(global, wl_output_interface, 3));
+  cover->output = static_cast<wl_output*>(
+      connection_.Bind(global, wl_output_interface, wayland_versions::kOutput));
   wl_output_add_listener(cover->output, &kOutputListener, cover.get());
   FollowPosition(*cover);
   covers_.push_back(std::move(cover));
@@ -239,8 +213,8 @@ void WaylandDisplay::AddOutput(const WaylandGlobal& global) {
 }
 
 void WaylandDisplay::FollowPosition(Cover& cover) {
-  if (!xdg_outputs_ || cover.xdg_output) return;
-  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, cover.output);
+  if (!globals_.xdg_outputs || cover.xdg_output) return;
+  cover.xdg_output = zxdg_output_manager_v1_get_xdg_output(globals_.xdg_outputs, cover.output);
   zxdg_output_v1_add_listener(cover.xdg_output, &kXdgOutputListener, &cover);
 }
 
@@ -272,9 +246,11 @@ void WaylandDisplay::SetExclusiveWindow(WindowHandle window) {
     if (!widget) throw PlatformError(dderr::kInvalidParams, "Not a window of this program");
   }
   if (exclusive_ && exclusive_ != widget) RestoreMode();
-  if (exclusive_ != widget) prompt_watch_.reset();
+  if (exclusive_ != widget) prompt_.reset();
   exclusive_ = widget;
-  if (exclusive_ && !prompt_watch_) WatchPrompt();
+  if (exclusive_ && !prompt_) {
+    prompt_ = std::make_unique<PromptOverlay>(*exclusive_, [this] { FollowPrompt(); });
+  }
 }
 
 void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32_t bpp) {
@@ -289,6 +265,7 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
     Lock();
     return;
   }
+  if (hold_ == ScreenHold::kLayerShellHoldingInput) HoldInput();
   for (auto& cover : covers_) MakeSurface(*cover);
   // Every cover is configured and shown before the first text is drawn.
   Roundtrip();
@@ -297,42 +274,45 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
 }
 
 void WaylandDisplay::Lock() {
-  lock_ = ext_session_lock_manager_v1_lock(lock_manager_);
-  ext_session_lock_v1_add_listener(lock_, &kLockListener, this);
+  session_lock_.Ask(globals_.lock_manager, [this] { FollowPictureCover(); });
   // The compositor locks once every output has a lock surface with a buffer: black ones
   // until then, the scene only after.
   for (auto& cover : covers_) MakeSurface(*cover);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!locked_ && !lock_finished_ && !lost_ && std::chrono::steady_clock::now() < give_up) {
+  while (!session_lock_.Locked() && !session_lock_.Finished() && !lost_ &&
+         std::chrono::steady_clock::now() < give_up) {
     DispatchUntil(give_up);
   }
   ThrowIfLost();
-  if (locked_) return;
-  std::fprintf(stderr, "vortamis: %s\n",
-               lock_finished_ ? "another program holds the session lock"
-                              : "the compositor did not lock the session");
+  if (session_lock_.Locked()) return;
   for (auto& cover : covers_) DropSurface(*cover);
-  ext_session_lock_v1_destroy(lock_);
-  lock_ = nullptr;
-  mode_set_ = false;
+  session_lock_.Release();  // never granted: only destroyed
   Roundtrip();
-  throw PlatformError(dderr::kNoExclusiveMode, "The session could not be locked");
+  Refuse(session_lock_.Finished() ? "another program holds the session lock"
+                                  : "the compositor did not lock the session");
+}
+
+void WaylandDisplay::HoldInput() {
+  inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(globals_.inhibit_manager);
+  Roundtrip();
+  // wlroots ends the connection of a second client that asks while another one holds it.
+  if (lost_) {
+    inhibitor_ = nullptr;
+    Refuse("another program holds the session lock");
+  }
+}
+
+void WaylandDisplay::Refuse(const char* why) {
+  std::fprintf(stderr, "vortamis: %s\n", why);
+  refused_ = true;
+  mode_set_ = false;
+  throw PlatformError(dderr::kNoExclusiveMode, "The screen could not be held");
 }
 
 void WaylandDisplay::Unlock() {
-  if (!lock_) return;
-  if (locked_ && !unlock_allowed_ && !lock_finished_) {
-    // Ended without the password: the session stays locked, as the compositor keeps it
-    // for a locker that goes.
-    return;
-  }
-  if (locked_) {
-    ext_session_lock_v1_unlock_and_destroy(lock_);
-  } else {
-    ext_session_lock_v1_destroy(lock_);
-  }
-  lock_ = nullptr;
-  locked_ = false;
+  if (!session_lock_.Object()) return;
+  // Ended without the password, the session stays locked and the surfaces with it.
+  if (!session_lock_.Release()) return;
   // The compositor must have seen the unlock before the surfaces go, and before the exit.
   Roundtrip();
 }
@@ -341,26 +321,30 @@ void WaylandDisplay::RestoreMode() {
   if (!mode_set_) return;
   mode_set_ = false;
   Unlock();
-  if (lock_) return;  // still locked: the surfaces stay until the process ends
+  if (session_lock_.Object()) return;  // still locked: the surfaces stay until the process ends
   for (auto& cover : covers_) DropSurface(*cover);
   picture_cover_ = nullptr;
   if (frame_) wl_callback_destroy(frame_);
   frame_ = nullptr;
+  // The input goes back only once our surfaces are gone.
+  if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
+  inhibitor_ = nullptr;
   Roundtrip();
 }
 
 void WaylandDisplay::MakeSurface(Cover& cover) {
   if (cover.surface) return;
-  cover.surface = wl_compositor_create_surface(compositor_);
+  cover.surface = wl_compositor_create_surface(globals_.compositor);
   if (hold_ == ScreenHold::kSessionLock) {
-    if (!lock_) return;
+    ext_session_lock_v1* lock = session_lock_.Object();
+    if (!lock) return;
     // Configured at once; nothing is committed before the first configure is acknowledged.
-    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock_, cover.surface, cover.output);
+    cover.lock_surface = ext_session_lock_v1_get_lock_surface(lock, cover.surface, cover.output);
     ext_session_lock_surface_v1_add_listener(cover.lock_surface, &kLockSurfaceListener, &cover);
     return;
   }
   if (hold_ == ScreenHold::kFullscreenWindow) {
-    cover.window_surface = xdg_wm_base_get_xdg_surface(wm_base_, cover.surface);
+    cover.window_surface = xdg_wm_base_get_xdg_surface(globals_.wm_base, cover.surface);
     xdg_surface_add_listener(cover.window_surface, &kWindowSurfaceListener, &cover);
     cover.window = xdg_surface_get_toplevel(cover.window_surface);
     xdg_toplevel_add_listener(cover.window, &kWindowListener, &cover);
@@ -369,7 +353,7 @@ void WaylandDisplay::MakeSurface(Cover& cover) {
     wl_surface_commit(cover.surface);
     return;
   }
-  cover.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, cover.surface, cover.output,
+  cover.layer = zwlr_layer_shell_v1_get_layer_surface(globals_.layer_shell, cover.surface, cover.output,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                       "vortamis");
   zwlr_layer_surface_v1_add_listener(cover.layer, &kLayerSurfaceListener, &cover);
@@ -408,12 +392,12 @@ void WaylandDisplay::Configure(Cover& cover, std::uint32_t serial, QSize size) {
   const QSize pixels = size * cover.scale;
   // A new scale may come with as many pixels as before (1280 x 720 at scale 1, then
   // 640 x 360 at scale 2): the surface must still be told it.
-  if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) {
-    wl_surface_commit(cover.surface);
-    return;
-  }
+  // Nothing changed: the acknowledgement goes with the next picture. A commit now would
+  // have sway arrange its layers again and configure us again, without end, while another
+  // client's layer surface keeps committing.
+  if (pixels == cover.size && cover.scale == cover.buffer_scale && !pixels.isEmpty()) return;
   cover.size = pixels;
-  if (surface_scales_) wl_surface_set_buffer_scale(cover.surface, cover.scale);
+  if (globals_.surface_scales) wl_surface_set_buffer_scale(cover.surface, cover.scale);
   cover.buffer_scale = cover.scale;
   cover.black.reset();
   cover.scene.clear();
@@ -439,6 +423,7 @@ void WaylandDisplay::FollowPictureCover() {
   if (picture_cover_ && picture_cover_ != chosen) ShowBlack(*picture_cover_);
   picture_cover_ = chosen;
   if (chosen) ShowPicture(*chosen, {picture_.rect()});
+  PostPointerMove();
 }
 
 void WaylandDisplay::RequestFrame(wl_surface* surface) {

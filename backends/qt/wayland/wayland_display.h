@@ -20,34 +20,34 @@
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
+#include "backends/qt/wayland/pointer_cursor.h"
+#include "backends/qt/wayland/prompt_overlay.h"
 #include "backends/qt/wayland/seat_input.h"
+#include "backends/qt/wayland/session_lock.h"
 #include "backends/qt/wayland/shm_buffer.h"
 #include "backends/qt/wayland/wayland_connection.h"
+#include "backends/qt/wayland/wayland_globals.h"
 #include "platform/directx/software/display.h"
 
 struct wl_callback;
-struct wl_cursor_theme;
-struct wl_compositor;
 struct wl_output;
 struct wl_pointer;
-struct wl_shm;
 struct wl_surface;
-struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
-struct ext_session_lock_manager_v1;
 struct ext_session_lock_surface_v1;
-struct ext_session_lock_v1;
 struct xdg_surface;
 struct xdg_toplevel;
-struct xdg_wm_base;
-struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct zwlr_input_inhibitor_v1;
 
 namespace vortamis {
 
 // How our surfaces hold the screen.
 enum class ScreenHold {
   kLayerShell,   // overlay layer surfaces, anchored to all edges, the keyboard to themselves
+  // The same, and no other program gets input while they are up (wlroots' input
+  // inhibitor): a protected run where there is no session lock.
+  kLayerShellHoldingInput,
   kSessionLock,  // the compositor's session lock: unlocked only once the password was right
   // A full-screen window on every output, where nothing holds more: guards nothing, so
   // only for a run without a password.
@@ -83,7 +83,9 @@ class WaylandDisplay : public SoftwareDisplay {
                 const std::string& text, std::int32_t color) override;
 
   // The password was right: handing the display back unlocks the session.
-  void AllowUnlock() { unlock_allowed_ = true; }
+  void AllowUnlock() { session_lock_.AllowUnlock(); }
+  // Another program held the session (its lock, or the input) when ours was asked for.
+  bool Refused() const { return refused_; }
 
  private:
   friend struct DisplayListeners;
@@ -111,6 +113,7 @@ class WaylandDisplay : public SoftwareDisplay {
     std::int32_t buffer_scale = 1;  // the scale the surface was last told
     QSize size;  // in buffer pixels, as configured; empty until then
     bool shows_picture = false;
+    bool redraw_due = false;  // parts wait in every buffer for one to come free
     std::unique_ptr<ShmBuffer> black;
     std::vector<SceneBuffer> scene;
   };
@@ -125,9 +128,13 @@ class WaylandDisplay : public SoftwareDisplay {
   void Configure(Cover& cover, std::uint32_t serial, QSize size);
   // Locks the session; raises when another program holds the lock.
   void Lock();
+  // Keeps the input from every other program; raises when another one holds it.
+  void HoldInput();
+  // Says why the screen could not be held, and raises.
+  [[noreturn]] void Refuse(const char* why);
   void Unlock();
   // The scene shows once the screen is held: with a session lock, once it is locked.
-  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || locked_; }
+  bool SceneAllowed() const { return hold_ != ScreenHold::kSessionLock || session_lock_.Locked(); }
   // The cover that shows the picture: the output at the desktop's origin, else the first.
   Cover* ChoosePictureCover();
   void FollowPictureCover();
@@ -138,7 +145,6 @@ class WaylandDisplay : public SoftwareDisplay {
   void ShowWindowParts(Cover& cover, const std::vector<QRect>& parts);
   void DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const QRect& window);
   // The password prompt, drawn over the picture's middle while it shows.
-  void WatchPrompt();
   void FollowPrompt();
   // The compositor is asked to tell when what is committed next has been shown.
   void RequestFrame(wl_surface* surface);
@@ -155,29 +161,23 @@ class WaylandDisplay : public SoftwareDisplay {
   void Damage(const Cover& cover, const QRect& rect);  // wayland_picture.cpp
   // The pointer (wayland_pointer.cpp).
   void PointerAt(wl_surface* surface, QPointF position);
+  // The pointer's last place as the form's mouse move, once it can be placed on the picture.
+  void PostPointerMove();
   void Button(bool pressed);
   bool OverPrompt() const;
   void PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons);
   void FollowCursor();
-  void ReleaseCursor();
   void PostToForm(QEvent* event);
 
   WaylandConnection& connection_;
   ScreenHold hold_;
   FormWindows& windows_;
   std::function<bool()> cursor_hidden_;
-  wl_compositor* compositor_ = nullptr;
-  bool damage_in_buffer_ = false;  // wl_surface.damage_buffer, from version 4 on
-  bool surface_scales_ = false;    // wl_surface.set_buffer_scale, from version 3 on
-  wl_shm* shm_ = nullptr;
-  zwlr_layer_shell_v1* layer_shell_ = nullptr;
-  zxdg_output_manager_v1* xdg_outputs_ = nullptr;
-  ext_session_lock_manager_v1* lock_manager_ = nullptr;
-  xdg_wm_base* wm_base_ = nullptr;
-  ext_session_lock_v1* lock_ = nullptr;
-  bool locked_ = false;
-  bool lock_finished_ = false;
-  bool unlock_allowed_ = false;
+  WaylandGlobals globals_;
+  PointerCursor cursor_;
+  SessionLock session_lock_;
+  zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+  bool refused_ = false;
   std::vector<std::unique_ptr<SeatInput>> seats_;
   std::vector<std::unique_ptr<Cover>> covers_;
   QSocketNotifier notifier_;
@@ -190,29 +190,22 @@ class WaylandDisplay : public SoftwareDisplay {
   PictureScaler scaler_;
   QtTextEngine text_;
   Cover* picture_cover_ = nullptr;
-  std::unique_ptr<QObject> prompt_watch_;
-  QPointer<QWidget> prompt_;
-  QTimer prompt_due_;
-  QImage prompt_image_;
-  QRect prompt_rect_;     // in the output's pixels
-  int prompt_scale_ = 1;  // the output's pixels per pixel of the prompt's widgets
+  std::unique_ptr<PromptOverlay> prompt_;
   wl_callback* frame_ = nullptr;
   WakeTimer wake_timer_;
   // Since the last sleep began: the compositor sent something, input went to the form.
   bool compositor_spoke_ = false;
   bool input_posted_ = false;
   RefreshPace pace_;
-  // The pointer: where it is (in the pixels of the cover it is on), the serial its cursor
-  // is set with, whether that cursor shows.
-  wl_pointer* pointer_ = nullptr;
-  std::uint32_t pointer_serial_ = 0;
+  bool at_refresh_ = false;  // the still spell just ended at the refresh it waited for
+  // The pointer: the cover it is on and where (as told, and in the cover's pixels), a
+  // place not yet given to the form, its buttons.
   const Cover* pointer_cover_ = nullptr;
+  QPointF pointer_position_;  // in the surface's units, as the compositor tells it
   QPointF pointer_px_;
+  bool pointer_move_due_ = false;
   Qt::MouseButtons pointer_buttons_;
   bool pressed_on_prompt_ = false;
-  std::optional<bool> cursor_shown_;
-  wl_cursor_theme* cursor_theme_ = nullptr;
-  wl_surface* cursor_surface_ = nullptr;
 };
 
 }  // namespace vortamis

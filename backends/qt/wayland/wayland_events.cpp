@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "backends/qt/wayland/wayland_display.h"
 #include "platform/error.h"
@@ -59,7 +60,7 @@ void WaylandDisplay::Roundtrip() {
 
 void WaylandDisplay::ThrowIfLost() const {
   if (lost_) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
-  if (locked_ && lock_finished_) {
+  if (session_lock_.Locked() && session_lock_.Finished()) {
     throw PlatformError(dderr::kSurfaceLost, "The compositor ended the session lock");
   }
 }
@@ -73,6 +74,9 @@ std::chrono::nanoseconds WaylandDisplay::RefreshPeriod() const {
 
 void WaylandDisplay::WaitForRefresh() {
   ThrowIfLost();
+  // Woken at a refresh after a still spell: the compositor shows what comes now at its next
+  // one, as it would what a wait for that refresh sent. No wake-up of its own for it.
+  if (std::exchange(at_refresh_, false)) return;
   const auto period = RefreshPeriod();
   if (frame_) {
     // The compositor tells when the last picture reached the screen: the next may go then.
@@ -92,7 +96,9 @@ void WaylandDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   const auto period = RefreshPeriod();
   const std::optional<RefreshPace::Clock::time_point> wake = pace_.WakeAfter(still_for, period);
   if (!wake) return;
-  pace_.Slept(*wake, WaitForEventUntil(*wake), period);
+  const bool woken_early = WaitForEventUntil(*wake);
+  pace_.Slept(*wake, woken_early, period);
+  at_refresh_ = !woken_early;
 }
 
 bool WaylandDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {

@@ -2,8 +2,6 @@
 // the bars and the other outputs black, the password prompt over the middle.
 #include <wayland-client.h>
 
-#include <QChildEvent>
-#include <QPixmap>
 #include <algorithm>
 
 #include "backends/qt/display/picture_fit.h"
@@ -25,58 +23,14 @@ void AddLacking(std::vector<QRect>& lacking, const QRect& part) {
   lacking.assign(1, all);
 }
 
-// Tells when a widget comes onto the exclusive window (the password prompt), shows, hides,
-// or may have been painted anew.
-class PromptWatch : public QObject {
- public:
-  PromptWatch(QWidget& window, std::function<void(QWidget*)> on_widget, std::function<void()> on_change)
-      : window_(&window), on_widget_(std::move(on_widget)), on_change_(std::move(on_change)) {
-    window.installEventFilter(this);
-  }
-  ~PromptWatch() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::ChildAdded:
-        if (watched == window_) {
-          QObject* child = static_cast<QChildEvent*>(event)->child();
-          if (child->isWidgetType()) {
-            child->installEventFilter(this);
-            on_widget_(static_cast<QWidget*>(child));
-          }
-        }
-        break;
-      case QEvent::UpdateRequest:
-      case QEvent::Show:
-      case QEvent::Hide:
-        on_change_();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> window_;
-  std::function<void(QWidget*)> on_widget_;
-  std::function<void()> on_change_;
-};
-
 }  // namespace
-
-void WaylandDisplay::WatchPrompt() {
-  prompt_watch_ = std::make_unique<PromptWatch>(
-      *exclusive_, [this](QWidget* child) { prompt_ = child; }, [this] { prompt_due_.start(); });
-}
 
 void WaylandDisplay::ShowBlack(Cover& cover) {
   if (!cover.surface || cover.size.isEmpty()) return;
   cover.shows_picture = false;
   cover.scene.clear();
   // Never drawn into: its memory stays the kernel's zero pages.
-  if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*shm_, cover.size);
+  if (!cover.black) cover.black = std::make_unique<ShmBuffer>(*globals_.shm, cover.size);
   wl_surface_attach(cover.surface, cover.black->Buffer(), 0, 0);
   Damage(cover, QRect(QPoint(0, 0), cover.size));
   wl_surface_commit(cover.surface);
@@ -108,14 +62,24 @@ void WaylandDisplay::ShowWindowParts(Cover& cover, const std::vector<QRect>& par
   }
   const QRect whole(QPoint(0, 0), cover.size);
   if (!free && cover.scene.size() < kMostSceneBuffers) {
-    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*shm_, cover.size), {whole}});
+    cover.scene.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*globals_.shm, cover.size), {whole}});
     free = &cover.scene.back();
   }
   for (SceneBuffer& scene : cover.scene) {
     if (&scene == free) continue;
     for (const QRect& part : parts) AddLacking(scene.lacking, part);
   }
-  if (!free) return;  // every buffer still shown: the parts wait for the next present
+  // Every buffer still shown: the parts wait for the next frame.
+  cover.redraw_due = free == nullptr;
+  if (!free) return;
+  // The others the compositor gave back are not needed while it gives buffers back this
+  // soon: their memory goes, and one is made again should it keep them longer.
+  SceneBuffer chosen = std::move(*free);
+  std::erase_if(cover.scene, [](const SceneBuffer& scene) {
+    return !scene.buffer || !scene.buffer->Busy();
+  });
+  cover.scene.push_back(std::move(chosen));
+  free = &cover.scene.back();
   for (const QRect& part : parts) AddLacking(free->lacking, part);
   for (const QRect& part : free->lacking) {
     const QRect window = part.intersected(whole);
@@ -146,42 +110,28 @@ void WaylandDisplay::DrawWindowPart(const Cover& cover, ShmBuffer& buffer, const
                       row_of(scaled.left(), scaled.top()), pitch);
   }
   // The password prompt lies over the picture.
-  const QRect over = window.intersected(prompt_rect_);
-  if (over.isEmpty() || prompt_image_.isNull()) return;
+  if (!prompt_) return;
+  const QRect& prompt_rect = prompt_->Rect();
+  const QRect over = window.intersected(prompt_rect);
+  if (over.isEmpty() || prompt_->Image().isNull()) return;
   for (int y = over.top(); y <= over.bottom(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(prompt_image_.constScanLine(y - prompt_rect_.top())) +
-                       (over.left() - prompt_rect_.left());
+    const auto* row = prompt_->Image().constScanLine(y - prompt_rect.top());
+    const auto* from = reinterpret_cast<const QRgb*>(row) + (over.left() - prompt_rect.left());
     std::copy_n(from, over.width(), row_of(over.left(), y));
   }
 }
 
 void WaylandDisplay::FollowPrompt() {
-  if (!picture_cover_ || !picture_cover_->shows_picture) return;
-  const QRect before = prompt_rect_;
-  if (prompt_ && prompt_->isVisible()) {
-    // At the output's scale, as big as the compositor's other windows show on it.
-    prompt_scale_ = picture_cover_->scale;
-    QPixmap pixmap(prompt_->size() * prompt_scale_);
-    pixmap.setDevicePixelRatio(prompt_scale_);
-    pixmap.fill(Qt::black);  // what the prompt leaves unpainted, as a grab of it showed
-    prompt_->render(&pixmap);
-    prompt_image_ = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-    const QSize size = prompt_image_.size().boundedTo(picture_cover_->size);
-    prompt_rect_ = QRect(QPoint((picture_cover_->size.width() - size.width()) / 2,
-                                (picture_cover_->size.height() - size.height()) / 2),
-                         size);
-  } else {
-    prompt_image_ = QImage();
-    prompt_rect_ = QRect();
-  }
+  if (!prompt_ || !picture_cover_ || !picture_cover_->shows_picture) return;
+  const QRect changed = prompt_->Follow(picture_cover_->size, picture_cover_->scale);
   FollowCursor();
-  if (before.isEmpty() && prompt_rect_.isEmpty()) return;
-  ShowWindowParts(*picture_cover_, {before | prompt_rect_});
+  if (changed.isEmpty()) return;
+  ShowWindowParts(*picture_cover_, {changed});
   Flush();
 }
 
 void WaylandDisplay::Damage(const Cover& cover, const QRect& rect) {
-  if (damage_in_buffer_) {
+  if (globals_.damage_in_buffer) {
     wl_surface_damage_buffer(cover.surface, rect.x(), rect.y(), rect.width(), rect.height());
     return;
   }

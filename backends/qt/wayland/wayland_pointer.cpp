@@ -2,7 +2,6 @@
 // to the password prompt where it lies over the prompt; its cursor shows only while the
 // prompt does, unless the program shows it.
 #include <wayland-client.h>
-#include <wayland-cursor.h>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -11,24 +10,32 @@
 #include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {
-namespace {
-
-constexpr int kCursorSize_px = 24;
-
-}  // namespace
 
 void WaylandDisplay::PointerAt(wl_surface* surface, QPointF position) {
   const Cover* cover = CoverOf(surface);
   pointer_cover_ = cover;
+  pointer_position_ = position;
   if (cover) pointer_px_ = position * cover->scale;
   if (OverPrompt()) {
     PostToPrompt(QEvent::MouseMove, pointer_buttons_);
     return;
   }
-  if (!cover || !picture_cover_ || picture_cover_->size.isEmpty()) return;
+  pointer_move_due_ = true;
+  PostPointerMove();
+}
+
+void WaylandDisplay::PostPointerMove() {
+  // Until the picture's output is known there is nothing to place the pointer against: the
+  // place it entered at waits, and is the first position once there is.
+  if (!pointer_move_due_ || !pointer_cover_ || !picture_cover_ ||
+      picture_cover_->size.isEmpty() || !exclusive_ || !mode_set_) {
+    return;
+  }
+  pointer_move_due_ = false;
   // Placed where it is relative to the picture's output: off it, so beyond its edges.
   const QPointF on_picture_output =
-      (position + QPointF(cover->position - picture_cover_->position)) * picture_cover_->scale;
+      (pointer_position_ + QPointF(pointer_cover_->position - picture_cover_->position)) *
+      picture_cover_->scale;
   const QPointF picture_px =
       PictureFit(picture_.size(), picture_cover_->size).WindowToPicture(on_picture_output);
   PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
@@ -51,52 +58,18 @@ void WaylandDisplay::Button(bool pressed) {
 }
 
 bool WaylandDisplay::OverPrompt() const {
-  return prompt_ && prompt_->isVisible() && pointer_cover_ &&
-         pointer_cover_ == picture_cover_ && prompt_rect_.contains(pointer_px_.toPoint());
+  return prompt_ && prompt_->Shown() && pointer_cover_ && pointer_cover_ == picture_cover_ &&
+         prompt_->Rect().contains(pointer_px_.toPoint());
 }
 
 void WaylandDisplay::PostToPrompt(QEvent::Type type, Qt::MouseButtons buttons) {
   if (!prompt_) return;
-  // The prompt is drawn at the output's scale, from its top-left corner.
-  const QPoint on_prompt = (pointer_px_ - QPointF(prompt_rect_.topLeft())).toPoint() / prompt_scale_;
-  QWidget* target = prompt_->childAt(on_prompt);
-  if (!target) target = prompt_;
-  const QPointF at(target->mapFrom(prompt_.data(), on_prompt));
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   input_posted_ = true;
-  QCoreApplication::postEvent(target, new QMouseEvent(type, at, at, button, buttons,
-                                                      Qt::NoModifier));
+  prompt_->Post(type, pointer_px_, buttons);
 }
 
 void WaylandDisplay::FollowCursor() {
-  if (!pointer_) return;
-  const bool shown = (prompt_ && prompt_->isVisible()) || !(cursor_hidden_ && cursor_hidden_());
-  if (cursor_shown_ == shown) return;
-  cursor_shown_ = shown;
-  if (!shown) {
-    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
-    return;
-  }
-  // The desktop's cursor theme, or the library's own cursors where there is none.
-  if (!cursor_theme_) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize_px, shm_);
-  wl_cursor* cursor = cursor_theme_ ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
-  if (!cursor || cursor->image_count == 0) return;
-  wl_cursor_image* image = cursor->images[0];
-  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(compositor_);
-  wl_surface_attach(cursor_surface_, wl_cursor_image_get_buffer(image), 0, 0);
-  wl_surface_damage(cursor_surface_, 0, 0, static_cast<std::int32_t>(image->width),
-                    static_cast<std::int32_t>(image->height));
-  wl_surface_commit(cursor_surface_);
-  wl_pointer_set_cursor(pointer_, pointer_serial_, cursor_surface_,
-                        static_cast<std::int32_t>(image->hotspot_x),
-                        static_cast<std::int32_t>(image->hotspot_y));
-}
-
-void WaylandDisplay::ReleaseCursor() {
-  if (cursor_surface_) wl_surface_destroy(cursor_surface_);
-  if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
-  cursor_surface_ = nullptr;
-  cursor_theme_ = nullptr;
+  cursor_.Show((prompt_ && prompt_->Shown()) || !(cursor_hidden_ && cursor_hidden_()));
 }
 
 }  // namespace vortamis

@@ -10,11 +10,12 @@
 namespace vortamis {
 namespace {
 
-ScreenHold HoldOf(WaylandRunKind kind) {
-  switch (kind) {
+ScreenHold HoldOf(const WaylandStart& start) {
+  switch (start.kind) {
     case WaylandRunKind::kSessionLock: return ScreenHold::kSessionLock;
     case WaylandRunKind::kFullscreenWindow: return ScreenHold::kFullscreenWindow;
-    default: return ScreenHold::kLayerShell;
+    default:
+      return start.password_set ? ScreenHold::kLayerShellHoldingInput : ScreenHold::kLayerShell;
   }
 }
 
@@ -37,11 +38,15 @@ void WaylandSaver::KeepQtOffScreen() {
 }
 
 WaylandSaver::WaylandSaver(WaylandStart& start, QtRuntime& runtime)
-    : display_(*start.connection, HoldOf(start.kind),
-               runtime.Windows(), [&runtime] { return runtime.LinuxOs().CursorHidden(); }) {
+    : runtime_(runtime),
+      display_(*start.connection, HoldOf(start), runtime.Windows(),
+               [&runtime] { return runtime.LinuxOs().CursorHidden(); }) {
   runtime.UseDisplay(display_);
   runtime.LinuxOs().SetInputHeldByCompositor();
   runtime.LinuxOs().SetPasswordAcceptedListener([this] { display_.AllowUnlock(); });
 }
+
+// The runtime outlives the saver: it must not call into a display that is gone.
+WaylandSaver::~WaylandSaver() { runtime_.LinuxOs().SetPasswordAcceptedListener(nullptr); }
 
 }  // namespace vortamis

@@ -14,8 +14,15 @@ class WaylandSaver {
   static void KeepQtOffScreen();
   // Both outlive the saver; `start` is a native one.
   WaylandSaver(WaylandStart& start, QtRuntime& runtime);
+  ~WaylandSaver();
+  WaylandSaver(const WaylandSaver&) = delete;
+  WaylandSaver& operator=(const WaylandSaver&) = delete;
+
+  // Another locker held the session: the run did not take place.
+  bool Refused() const { return display_.Refused(); }
 
  private:
+  QtRuntime& runtime_;
   WaylandDisplay display_;
 };
 

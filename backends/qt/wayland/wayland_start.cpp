@@ -23,9 +23,11 @@ std::optional<WaylandStart> ChooseWaylandStart(const std::vector<std::string>& a
   start.connection = WaylandConnection::Open();
   if (!start.connection) return std::nullopt;
   const ScreenHoldOffer offer{start.connection->Offers("zwlr_layer_shell_v1"),
+                              start.connection->Offers("zwlr_input_inhibit_manager_v1"),
                               start.connection->Offers("ext_session_lock_manager_v1"),
                               start.connection->Offers("xdg_wm_base")};
-  start.kind = ChooseWaylandRun(offer, PasswordSet());
+  start.password_set = PasswordSet();
+  start.kind = ChooseWaylandRun(offer, start.password_set);
   // The caption search of the single-instance rule finds no Wayland surfaces.
   if (start.Native() && switch_text == "/S") {
     start.first_instance = start.instance_lock.Take(InstanceLock::SessionPath());

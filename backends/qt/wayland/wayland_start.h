@@ -20,6 +20,8 @@ struct WaylandStart {
   }
 
   WaylandRunKind kind = WaylandRunKind::kQtWindow;
+  // A protected run: the screen and the input are held, not only covered.
+  bool password_set = false;
   std::unique_ptr<WaylandConnection> connection;
   // "/S" on our own surfaces: held for the whole run; false when another saver holds it.
   InstanceLock instance_lock;
