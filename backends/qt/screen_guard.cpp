@@ -472,6 +472,7 @@ void ScreenGuard::LoseGrab() {
     if (was_held) Log(UndoLog::Undo::kGrabTaken, false);
     hidden_->Hide();
     form_.update();
+    TellPicture();
     if (repair_queued_) return;
     repair_queued_ = true;
     QTimer::singleShot(0, &form_, [this] { Repair(); });

@@ -92,7 +92,6 @@ class Lock : private ScreenGuard::Picture {
     StartScene();
     FollowGuard(false);
     FollowScreens();
-    notice_.start();
     return QApplication::exec();
   }
 
@@ -105,6 +104,7 @@ class Lock : private ScreenGuard::Picture {
     const bool shown = !guard_.Guarding() && !ending_;
     X11ShowWindow(scene_window_, shown);
     if (prompt_) prompt_->setVisible(shown);
+    FollowNotice();
   }
 
   void QueueRefit() {
@@ -370,13 +370,15 @@ class Lock : private ScreenGuard::Picture {
 
   // While another client holds the input, a line says so after a while (the guard decides
   // when); drawn straight to the window, whose pixels the server keeps black otherwise.
+  // Looked at on a timer only while the input is not held: a held run wakes for nothing.
   void FollowNotice() {
-    if (ending_) return;
-    if (guard_.InputHeld()) {
-      if (notice_drawn_) X11SetBlackBackground(Native());
+    if (ending_ || guard_.InputHeld()) {
+      notice_.stop();
+      if (notice_drawn_ && !ending_) X11SetBlackBackground(Native());
       notice_drawn_ = false;
       return;
     }
+    if (!notice_.isActive()) notice_.start();
     const QRect all = window_.rect();
     const QPoint origin = all.center() - QPoint(kNoticeSize.width() / 2, kNoticeSize.height() / 2);
     QImage line(kNoticeSize, QImage::Format_RGB32);
