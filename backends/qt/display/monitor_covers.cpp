@@ -5,11 +5,30 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
+
+#include <xcb/xcb.h>
 
 #include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {
 namespace {
+
+// Gives the window a black background of its own, which the X server paints: Qt need paint
+// nothing of it, and so keeps no buffer the size of the monitor. False where that cannot be.
+bool BlackFromServer(WId window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || window == 0 || window > UINT32_MAX) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  // Black in the 24-bit visual that Qt gives an opaque window.
+  const std::uint32_t black = 0;
+  xcb_change_window_attributes(connection, id, XCB_CW_BACK_PIXEL, &black);
+  xcb_clear_area(connection, 0, id, 0, 0, 0, 0);
+  xcb_flush(connection);
+  return true;
+}
 
 class CoverWidget : public RemakableWidget {
  public:
@@ -28,6 +47,7 @@ class CoverWidget : public RemakableWidget {
     const std::vector<std::string> states{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
                                           "_NET_WM_STATE_SKIP_PAGER"};
     X11AddWindowStates(static_cast<WindowHandle>(winId()), states);
+    if (BlackFromServer(winId())) setUpdatesEnabled(false);
   }
 
  protected:
@@ -37,6 +57,8 @@ class CoverWidget : public RemakableWidget {
       event->ignore();  // only the run's end takes the covers away
       return true;
     }
+    // A window made anew, after another client destroyed the old one, is black again.
+    if (event->type() == QEvent::WinIdChange && !updatesEnabled()) BlackFromServer(winId());
     return RemakableWidget::event(event);
   }
 
