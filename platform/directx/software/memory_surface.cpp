@@ -4,10 +4,22 @@
 #include <utility>
 
 #include "platform/directx/raster.h"
-#include "platform/directx/software/changed_strips.h"
 #include "platform/error.h"
 
 namespace vortamis {
+namespace {
+
+// Whether `area` of the two buffers differs anywhere: most places a frame loop draws on do,
+// and the search ends at the first row that does.
+bool Differ(const PixelBuffer& a, const PixelBuffer& b, const RECT& area) {
+  const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 2;
+  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+    if (std::memcmp(a.Row(y) + area.Left, b.Row(y) + area.Left, bytes) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                              PixelFormat format, std::shared_ptr<std::uint16_t[]> pixels)
@@ -111,18 +123,26 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 
 void PrimarySurface::Flip() {
   // This surface is what was last shown; it differs from the back buffer only where either
-  // was drawn on since the last flip. There the two are compared, so that only what came out
-  // otherwise is copied forward and shown: a frame loop redraws the same figures most frames.
+  // was drawn on since the last flip. Of those places, the ones that came out otherwise are
+  // copied forward and shown whole; a place is looked at only up to its first difference.
   drawn_.Clear();
   back_->TakeChangesSinceFlip(drawn_);
   drawn_.Add(drawn_since_flip_.Areas());
   drawn_since_flip_.Clear();
-  strips_.Clear();
+  shown_.clear();
   const PixelBuffer from = back_->Lock();
   const PixelBuffer to = Lock();
-  for (const RECT& area : drawn_.Areas()) Record(CopyDifferingPixels(to, from, area, &strips_));
+  for (const RECT& area : drawn_.Areas()) {
+    if (!Differ(to, from, area)) continue;
+    const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 2;
+    for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+      std::memcpy(to.Row(y) + area.Left, from.Row(y) + area.Left, bytes);
+    }
+    Record(area);
+    shown_.push_back(area);
+  }
   display_->WaitForRefresh();
-  if (!strips_.Strips().empty()) display_->Present(to, strips_.Strips());
+  if (!shown_.empty()) display_->Present(to, shown_);
   // The passes of the refreshes up to then would show this same picture. Told even when it
   // may change at once: a display that draws a pass in the wake-up that shows it waits here.
   display_->SleepWhileStill(pacing_->TakeStillFor());

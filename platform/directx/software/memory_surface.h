@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/directx/backend.h"
-#include "platform/directx/software/changed_strips.h"
 #include "platform/directx/software/display.h"
 #include "platform/directx/software/drawn_areas.h"
 #include "platform/directx/software/frame_pacing.h"
@@ -81,11 +80,11 @@ class BackSurface : public MemorySurface {
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only the pixels that came out
-// otherwise in the places drawn on since the last one, then lets the display sleep for as
-// long as the scene says the picture holds. The flip copies those pixels of the back buffer
-// forward rather than swapping, so the back buffer keeps the frame (the saver redraws it
-// whole every frame either way).
+// once; a flip waits for the display's refresh and presents only the places drawn on since
+// the last one that came out otherwise, then lets the display sleep for as long as the scene
+// says the picture holds. The flip copies those places of the back buffer forward rather
+// than swapping, so the back buffer keeps the frame (the saver redraws it whole every frame
+// either way).
 class PrimarySurface : public MemorySurface {
  public:
   PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
@@ -102,7 +101,7 @@ class PrimarySurface : public MemorySurface {
   std::shared_ptr<FramePacing> pacing_;
   DrawnAreas drawn_since_flip_;  // drawn on this surface directly
   DrawnAreas drawn_;             // drawn on either, for one flip
-  ChangedStrips strips_;         // what came out otherwise there
+  std::vector<RECT> shown_;      // those that came out otherwise
 };
 
 }  // namespace vortamis
