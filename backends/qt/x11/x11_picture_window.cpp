@@ -73,15 +73,25 @@ X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::
       depth_(depth),
       picture_(picture),
       own_(std::move(own)),
-      put_(own_ ? std::make_unique<X11ImagePut>(own_->Connection(), window, own_->Gc(), depth)
-                : std::make_unique<X11ImagePut>(Connection(connection), window, gc, depth)),
       router_(router),
       expose_watch_(router.Watch(window, [this](const X11Event& event) {
         if (event.kind != X11Event::Kind::kExposed || window_ == 0) return false;
         Show(QRect(event.x, event.y, event.width, event.height).translated(target_.topLeft()));
         Flush();
         return true;
-      })) {}
+      })) {
+  MakePut(X11ImagePut::kBufferBytes);
+}
+
+void X11PictureWindow::MakePut(std::size_t buffer_bytes) {
+  // The old one lets go of its segment first.
+  put_.reset();
+  put_ = own_ ? std::make_unique<X11ImagePut>(own_->Connection(), window_, own_->Gc(), depth_,
+                                              X11ImagePut::Transport::kSharedMemory, buffer_bytes)
+              : std::make_unique<X11ImagePut>(Connection(connection_), window_, gc_, depth_,
+                                              X11ImagePut::Transport::kSharedMemory, buffer_bytes);
+  put_bytes_ = buffer_bytes;
+}
 
 X11PictureWindow::~X11PictureWindow() {
   router_.Unwatch(expose_watch_);
@@ -100,6 +110,8 @@ void X11PictureWindow::Place(QSize parent_size, const QRect& target) {
   parent_size_ = parent_size;
   if (target == target_ || target.isEmpty()) return;
   target_ = target;
+  const std::size_t buffer_bytes = X11ImagePut::BufferBytesFor(target.width(), target.height());
+  if (buffer_bytes > put_bytes_) MakePut(buffer_bytes);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(target.x()),
                                   static_cast<std::uint32_t>(target.y()),
                                   static_cast<std::uint32_t>(target.width()),

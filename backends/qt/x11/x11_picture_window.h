@@ -50,6 +50,8 @@ class X11PictureWindow {
   X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
                    std::uint32_t gc, std::uint8_t depth, const QImage& picture,
                    X11EventRouter& router, std::unique_ptr<X11PutConnection> own);
+  // Puts through a buffer of this many bytes from now on.
+  void MakePut(std::size_t buffer_bytes);
 
   void* connection_;  // xcb_connection_t, Qt's own
   std::uint32_t parent_;
@@ -62,6 +64,7 @@ class X11PictureWindow {
   PictureScaler scaler_;
   std::unique_ptr<X11PutConnection> own_;  // null: the puts go on Qt's connection
   std::unique_ptr<X11ImagePut> put_;
+  std::size_t put_bytes_ = 0;
   X11EventRouter& router_;
   int expose_watch_;
 };
