@@ -18,9 +18,9 @@
 # Cases: the saver with music off, the floor (bench/box_floor.cpp: wakes every 83 ms, fills
 # the spider's box in shared memory and puts only it) and the peer, side by side; then the
 # saver after a tune of 3 s (measured from 4 s after the tune's end, so its last note has died
-# away). The tune goes to a private
-# PulseAudio server's null sink. FluidR3 GM comes with the package fluid-soundfont-gm,
-# which also makes itself the system's default SoundFont (update-alternatives chooses).
+# away). The tune goes to a private PulseAudio server's null sink. FluidR3 GM comes with the
+# package fluid-soundfont-gm, which also makes itself the system's default SoundFont
+# (update-alternatives chooses).
 set -euo pipefail
 
 seconds=10
