@@ -2,7 +2,8 @@
 # Before and after: two builds of the saver run at once, each on a private Xvfb screen
 # (1920 x 1080 unless told) with music off, and are measured over the same windows, so that
 # the load of a shared machine falls on both alike. One run of bench/idle_cost.sh after
-# another differs by more than most changes do. Wake-ups are the main thread's switches.
+# another differs by more than most changes do. Wake-ups are the switches of all the
+# program's threads.
 #
 # Usage: bench/idle_ab.sh [--seconds N] [--rounds N] [--size WxH] VORTAMIS_A VORTAMIS_B
 set -euo pipefail
@@ -18,7 +19,7 @@ while [ $# -gt 2 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || { sed -n 2,8p "$0" >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n 2,9p "$0" >&2; exit 2; }
 A=$(readlink -f "$1")
 B=$(readlink -f "$2")
 source "$(dirname "$0")/session.sh"
@@ -39,10 +40,10 @@ printf '%-6s %9s %9s %9s %9s %9s %9s\n' round "A saver" "A X" "A wake/s" "B save
 rows=""
 for r in $(seq "$rounds"); do
   a0=$(run_ns "$p_a") ax0=$(run_ns "$x_a") b0=$(run_ns "$p_b") bx0=$(run_ns "$x_b")
-  aw0=$(switches_main "$p_a") bw0=$(switches_main "$p_b")
+  aw0=$(switches_all "$p_a") bw0=$(switches_all "$p_b")
   sleep "$seconds"
   a1=$(run_ns "$p_a") ax1=$(run_ns "$x_a") b1=$(run_ns "$p_b") bx1=$(run_ns "$x_b")
-  aw1=$(switches_main "$p_a") bw1=$(switches_main "$p_b")
+  aw1=$(switches_all "$p_a") bw1=$(switches_all "$p_b")
   rows+="$r $((a1 - a0)) $((ax1 - ax0)) $((aw1 - aw0)) $((b1 - b0)) $((bx1 - bx0)) $((bw1 - bw0))"
   rows+=$'\n'
 done

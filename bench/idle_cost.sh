@@ -1,41 +1,51 @@
 #!/usr/bin/env bash
-# What the running saver costs while it idles, beside a peer display mode, on a private
-# Xvfb screen (1920 x 1080 unless told): CPU of the program and of the X server, context switches of
-# the program per second and its resident memory, over one window of measurement each.
+# What the running saver costs while it idles, beside the box-only floor and a peer display
+# mode, each on a private Xvfb screen (1920 x 1080 unless told) and measured over the same
+# windows: CPU of the program and of the X server, context switches of the program per second
+# and its resident memory.
 #
-# Usage: bench/idle_cost.sh [--seconds N] [--size WxH] [--soundfont FILE] [--peer COMMAND]
-#                           VORTAMIS
+# Usage: bench/idle_cost.sh [--seconds N] [--rounds N] [--size WxH] [--soundfont FILE]
+#                           [--peer COMMAND] [--floor PROGRAM] VORTAMIS
 #   --seconds N       length of each window (10)
+#   --rounds N        windows in which saver, floor and peer run side by side (3)
 #   --size WxH        the screen's size (1920x1080)
 #   --soundfont FILE  the SoundFont the tune plays with, in place of the system's default
 #                     (a private mount namespace; needs root), e.g.
 #                     /usr/share/sounds/sf2/FluidR3_GM.sf2
 #   --peer COMMAND    the peer hack ("/usr/libexec/xscreensaver/deco -root")
+#   --floor PROGRAM   the box-only floor (vortamis_box_floor of the same build)
 #
-# Cases: the saver with music off; the saver after a tune of 3 s (measured from 4 s after
-# the tune's end, so its last note has died away); the peer. The tune goes to a private
-# PulseAudio server's null sink. FluidR3 GM comes with the package fluid-soundfont-gm,
-# which also makes itself the system's default SoundFont (update-alternatives chooses).
+# Cases: the saver with music off, the floor (bench/box_floor.cpp: wakes every 83 ms, fills
+# the spider's box in shared memory and puts only it) and the peer, side by side; then the
+# saver after a tune of 3 s (measured from 4 s after the tune's end, so its last note has died
+# away). The tune goes to a private PulseAudio server's null sink. FluidR3 GM comes with the
+# package fluid-soundfont-gm, which also makes itself the system's default SoundFont
+# (update-alternatives chooses).
 set -euo pipefail
 
 seconds=10
+rounds=3
 size=1920x1080
 soundfont=""
 peer="/usr/libexec/xscreensaver/deco -root"
+floor=""
 while [ $# -gt 1 ]; do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --floor) floor=$2; shift 2 ;;
     --soundfont) soundfont=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 1 ] || { sed -n 2,18p "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n 2,23p "$0" >&2; exit 2; }
 VORTAMIS=$(readlink -f "$1")
+floor=$(readlink -f "${floor:-$(dirname "$VORTAMIS")/../../bench/vortamis_box_floor}")
+[ -x "$floor" ] || { echo "no floor program $floor: build vortamis_box_floor" >&2; exit 2; }
 
 source "$(dirname "$0")/session.sh"
-start_bench_xvfb "$size"
 start_null_sound_server
 # The same output on every machine: ALSA's default output does not open, so the saver's
 # sound goes to that server.
@@ -91,22 +101,45 @@ run_saver_case() {
   wait "$pid" 2>/dev/null || true
 }
 
+# Saver, floor and peer side by side, each on its own X server, over the same windows.
 use_saver_settings "$music_off"
-run_saver_case "vortamis, music off" 2
-
-use_saver_settings $'[Settings]\nPlay=True\nMusic%20File='"$tune"$'\n'
-run_saver_case "vortamis, tune over" "$((tune_s + 4))"
-
+start_bench_xvfb "$size"
+saver_x=$xvfb_pid
+start "$VORTAMIS" /s
+saver_pid=$last_pid
+wait_until 20 window_exists "Screen Saver Main Form" || fail "no saver window"
+start_bench_xvfb "$size"
+floor_x=$xvfb_pid
+start "$floor"
+floor_pid=$last_pid
+start_bench_xvfb "$size"
+peer_x=$xvfb_pid
 read -r -a peer_command <<<"$peer"
 start "${peer_command[@]}"
 peer_pid=$last_pid
+peer_name="$(basename "${peer_command[0]}") ${peer_command[*]:1}"
 sleep 2
-measure "$(basename "${peer_command[0]}") ${peer_command[*]:1}" "$peer_pid"
-kill "$peer_pid"
+for _ in $(seq "$rounds"); do
+  measure_together "vortamis, music off" "$saver_pid" "$saver_x" \
+    "box-only floor" "$floor_pid" "$floor_x" "$peer_name" "$peer_pid" "$peer_x"
+done
+saver_pss_kb=$(pss_kb "$saver_pid")
+quiet_threads=$(threads "$saver_pid")
+kill "$saver_pid" "$floor_pid" "$peer_pid"
+wait "$saver_pid" 2>/dev/null || true
+
+start_bench_xvfb "$size"
+use_saver_settings $'[Settings]\nPlay=True\nMusic%20File='"$tune"$'\n'
+run_saver_case "vortamis, tune over" "$((tune_s + 4))"
 
 printf '%s s windows, %s, SoundFont %s\n' "$seconds" "$size" \
   "$(readlink -f "${soundfont:-/usr/share/sounds/sf3/default-GM.sf3}")"
 print_rows
-# The saver, music off, beside the peer: both with the X server, from the scheduler.
-printf '%s\n' "${rows[0]}" "${rows[2]}" | awk '{ sum[NR] = $(NF - 3) }
-  END { printf "music off to the peer: %.2f x\n", sum[1] / sum[2] }'
+awk -v kb="$saver_pss_kb" 'BEGIN { printf "PSS of the saver, music off: %.1f MB\n", kb / 1024 }'
+# Saver, floor and peer of each window: each with its X server, from the scheduler.
+printf '%s\n' "${rows[@]}" | awk -v rounds="$rounds" 'NR <= 3 * rounds {
+    sum = $(NF - 3); k = (NR - 1) % 3; cost[k] = sum; total[k] += sum
+    if (k == 2) printf "window %d: saver to the floor %.2f x, to the peer %.2f x\n",
+      (NR + 2) / 3, cost[0] / cost[1], cost[0] / cost[2] }
+  END { printf "all windows: saver to the floor %.2f x, to the peer %.2f x\n",
+    total[0] / total[1], total[0] / total[2] }'

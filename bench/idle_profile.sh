@@ -36,13 +36,12 @@ kill "$pid"
 parts=(
   "SaverForm::DzesVortami|erase (saver)"
   "SaverForm::ZiimeeVortami|draw spider and clock (saver)"
-  "MemorySurface::BltFast|canvas to back buffer (compares and copies)"
-  "MemorySurface::CatchUpWith|  of which the compares and copies, strips found"
+  "MemorySurface::BltFast|canvas to back buffer"
+  "MemorySurface::CatchUpWith|  of which the copies of the places drawn on"
   "PrimarySurface::Flip|flip, all of it"
-  "MemorySurface::CopyAreas|  copy what changed forward (no compare)"
-  "QtDisplay::CopyToPicture|  copy the changed strips into the picture"
-  "PictureScaler::ScaleInto|  scale the strips (into the shared segment)"
-  "X11ImagePut::Put|  put the strips (scaling included)"
+  "QtDisplay::Present|  show the places that came out otherwise"
+  "PictureScaler::ScaleInto|    scale them (into the shared segment)"
+  "X11ImagePut::Put|    put them (scaling included)"
   "QtDisplay::WaitForEventUntil|  sleep until the next change (event loop, wake-up)"
 )
 perf report -q -i "$work_dir/perf.data" --children --sort symbol -g none 2>/dev/null \

@@ -14,6 +14,8 @@ run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { 
 switches_main() { awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }' "/proc/$1/status"; }
 switches_all() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { printf "%d\n", s }'; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# Proportional set size: shared libraries counted in part, as many processes map them.
+pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 threads() { awk '/^Threads/ { print $2 }' "/proc/$1/status"; }
 # Percent of one core that process PID used over the next SECONDS, to 0.01.
@@ -42,6 +44,36 @@ measure() {
       printf "%-34s %7.2f %7.3f %7.2f %7.3f %7.3f %8.1f %8.1f %7.1f\n", name,
         100 * t / hz / s, 100 * n / 1e9 / s, 100 * x / hz / s, 100 * xn / 1e9 / s,
         100 * (n + xn) / 1e9 / s, m / s, a / s, rss / 1024 }')")
+}
+
+# Measures several programs over one window at once, each with its own X server; adds a row
+# for each. Arguments: NAME PID XPID, repeated.
+measure_together() {
+  local -a names=() pids=() xpids=() before=() after=()
+  while [ $# -ge 3 ]; do names+=("$1"); pids+=("$2"); xpids+=("$3"); shift 3; done
+  local i
+  sample() {
+    for i in "${!pids[@]}"; do
+      printf '%s %s %s %s %s %s\n' "$(cpu_ticks "${pids[i]}")" "$(run_ns "${pids[i]}")" \
+        "$(switches_main "${pids[i]}")" "$(switches_all "${pids[i]}")" \
+        "$(cpu_ticks "${xpids[i]}")" "$(run_ns "${xpids[i]}")"
+    done
+  }
+  mapfile -t before < <(sample)
+  sleep "$seconds"
+  mapfile -t after < <(sample)
+  for i in "${!pids[@]}"; do
+    local -a b a
+    read -r -a b <<<"${before[i]}"
+    read -r -a a <<<"${after[i]}"
+    rows+=("$(awk -v name="${names[i]}" -v s="$seconds" -v hz="$ticks_per_s" \
+      -v t="$((a[0] - b[0]))" -v n="$((a[1] - b[1]))" -v m="$((a[2] - b[2]))" \
+      -v a="$((a[3] - b[3]))" -v x="$((a[4] - b[4]))" -v xn="$((a[5] - b[5]))" \
+      -v rss="$(rss_kb "${pids[i]}")" 'BEGIN {
+        printf "%-34s %7.2f %7.3f %7.2f %7.3f %7.3f %8.1f %8.1f %7.1f\n", name,
+          100 * t / hz / s, 100 * n / 1e9 / s, 100 * x / hz / s, 100 * xn / 1e9 / s,
+          100 * (n + xn) / 1e9 / s, m / s, a / s, rss / 1024 }')")
+  done
 }
 
 # Prints the table of the rows measured so far.

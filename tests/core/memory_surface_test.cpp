@@ -106,40 +106,5 @@ TEST(PrimarySurface, AFlipShowsTheBackBufferHoweverEitherWasDrawnOn) {
   }
 }
 
-TEST(ChangeLog, KnowsWhatChangedSinceAGenerationWhileItReachesBack) {
-  ChangeLog log;
-  EXPECT_EQ(log.ChangesSince(0), std::vector<RECT>{});
-  log.Record(RECT{0, 0, 10, 10});
-  const std::uint64_t after_first = log.Generation();
-  log.Record(RECT{2, 2, 5, 5});  // inside the first: merged away
-  log.Record(RECT{40, 40, 50, 50});
-  log.Record(RECT{});            // nothing
-  EXPECT_EQ(log.ChangesSince(0), (std::vector<RECT>{{0, 0, 10, 10}, {40, 40, 50, 50}}));
-  // The first box took the change inside it: still every change after `after_first`.
-  EXPECT_EQ(log.ChangesSince(after_first), (std::vector<RECT>{{0, 0, 10, 10}, {40, 40, 50, 50}}));
-  EXPECT_EQ(log.ChangesSince(log.Generation()), std::vector<RECT>{});
-  // After a reader had them, old boxes take no more changes; new ones do.
-  const std::uint64_t handed_out = log.Generation();
-  log.Record(RECT{60, 60, 70, 70});
-  log.Record(RECT{41, 41, 42, 42});
-  log.Record(RECT{61, 61, 62, 62});
-  EXPECT_EQ(log.ChangesSince(handed_out),
-            (std::vector<RECT>{{41, 41, 42, 42}, {60, 60, 70, 70}}));
-
-  // Changes apart from one another, too many to keep.
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(ChangeLog::kCapacity); ++i) {
-    log.Record(RECT{3 * i, 100, 3 * i + 1, 101});
-  }
-  EXPECT_FALSE(log.ChangesSince(after_first).has_value());
-  EXPECT_TRUE(log.ChangesSince(log.Generation() - 10).has_value());
-}
-
-TEST(MergeOverlapping, JoinsOnlyWhereOneBoxCostsNoMore) {
-  EXPECT_EQ(MergeOverlapping({{0, 0, 10, 10}, {10, 0, 20, 10}}), (std::vector<RECT>{{0, 0, 20, 10}}));
-  EXPECT_EQ(MergeOverlapping({{0, 0, 10, 10}, {3, 3, 4, 4}}), (std::vector<RECT>{{0, 0, 10, 10}}));
-  // A thin line beside a box stays apart: their box would hold far more.
-  EXPECT_EQ(MergeOverlapping({{0, 0, 100, 10}, {50, 10, 51, 200}}).size(), 2u);
-}
-
 }  // namespace
 }  // namespace vortamis

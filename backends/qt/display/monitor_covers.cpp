@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "backends/qt/lock/lock_x11.h"
 #include "backends/qt/x11/x11_holding.h"
 #include "backends/qt/x11/x11_windows.h"
 
@@ -30,6 +31,8 @@ class CoverWidget : public QWidget {
                                           "_NET_WM_STATE_SKIP_PAGER"};
     const auto native = static_cast<WindowHandle>(winId());
     X11AddWindowStates(native, states);
+    // The server paints it black: Qt paints nothing, so it keeps no buffer the monitor's size.
+    if (X11SetBlackBackground(native)) setUpdatesEnabled(false);
     // Unmapped by another client, it comes back at once.
     X11SelectEvents(native, kX11StructureEvents);
     watch_ = router_.Watch(native, [this, native](const X11Event& event) {

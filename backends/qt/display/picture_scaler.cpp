@@ -58,8 +58,17 @@ void PictureScaler::ScaleInto(const QImage& picture, QSize size, const QRect& ar
     }
     const uchar* source = source_bits + source_row * source_pitch;
     if (rgb16) {
+      // Each picture pixel is converted once and repeated across the columns it covers.
       const auto* pixels = reinterpret_cast<const std::uint16_t*>(source);
-      for (int x = 0; x < part.width(); ++x) row[x] = rgb565_(pixels[columns[x]]);
+      int column = -1;
+      QRgb value = 0;
+      for (int x = 0; x < part.width(); ++x) {
+        if (columns[x] != column) {
+          column = columns[x];
+          value = rgb565_(pixels[column]);
+        }
+        row[x] = value;
+      }
     } else {
       const auto* pixels = reinterpret_cast<const QRgb*>(source);
       for (int x = 0; x < part.width(); ++x) row[x] = pixels[columns[x]];

@@ -138,8 +138,8 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
   if (FollowWindow()) return;
   const PictureFit fit(picture_.size(), x_picture_->ParentSize());
   for (const RECT& rect : changed) {
-    const QRect strip(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-    x_picture_->Show(fit.PictureToWindowExactly(strip));
+    const QRect place(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    x_picture_->Show(fit.PictureToWindowExactly(place));
   }
   // What is drawn on the visible surface outside a flip is on the screen when the call
   // returns: the server may take another client's requests before a small one of ours.

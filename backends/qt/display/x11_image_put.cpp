@@ -70,6 +70,13 @@ bool X11ImagePut::MakeSegment() {
   return true;
 }
 
+std::size_t X11ImagePut::BufferBytesFor(int width, int height) {
+  constexpr std::size_t kPage = 4096;
+  const std::size_t half = static_cast<std::size_t>(std::max(width, 0)) *
+                           static_cast<std::size_t>(std::max(height, 0)) * 4 / 24;
+  return std::max(kBufferBytes, (2 * half + kPage - 1) / kPage * kPage);
+}
+
 void X11ImagePut::TurnHalf() {
   // The server answers a question only once it has done what came before it: the answer
   // to this one says it has read the half being left.

@@ -16,8 +16,12 @@ namespace vortamis {
 // through a buffer of `buffer_bytes`, so no drawable-sized copy is kept.
 class X11ImagePut {
  public:
-  // Half of it holds the changes of a move at 3840 x 2160, of several at 1920 x 1080.
+  // The least buffer; half of it holds the changes of several moves at 1920 x 1080.
   static constexpr std::size_t kBufferBytes = 512 * 1024;
+  // A buffer whose half holds a twenty-fourth of a drawable of `width` x `height` (a move
+  // of the spider changes about a fortieth), so that a pass never waits for the server to
+  // have read the other half; at least kBufferBytes.
+  static std::size_t BufferBytesFor(int width, int height);
   enum class Transport { kSharedMemory, kSocket };
   // Fills `rows` (`pitch_bytes` apart) with the pixels of `band`, part of the area put.
   using Fill = std::function<void(std::uint32_t* rows, std::ptrdiff_t pitch_bytes,

@@ -23,15 +23,16 @@ xcb_screen_t* ScreenOf(xcb_connection_t* connection, xcb_window_t window) {
 
 }  // namespace
 
-void X11SetBlackBackground(WindowHandle window) {
+bool X11SetBlackBackground(WindowHandle window) {
   xcb_connection_t* connection = X11Connection();
-  if (!connection || window == 0) return;
+  if (!connection || window == 0) return false;
   xcb_screen_t* screen = ScreenOf(connection, Id(window));
-  if (!screen) return;
+  if (!screen) return false;
   const std::uint32_t black = screen->black_pixel;
   xcb_change_window_attributes(connection, Id(window), XCB_CW_BACK_PIXEL, &black);
   xcb_clear_area(connection, 0, Id(window), 0, 0, 0, 0);
   xcb_flush(connection);
+  return true;
 }
 
 WindowHandle X11MakeBlackChild(WindowHandle parent, const QRect& area) {

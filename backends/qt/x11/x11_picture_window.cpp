@@ -4,6 +4,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -56,31 +57,46 @@ std::unique_ptr<X11PictureWindow> X11PictureWindow::Create(WindowHandle parent,
   xcb_clear_area(connection, 0, parent_id, 0, 0, 0, 0);
   xcb_map_window(connection, window);
   xcb_flush(connection);
-  return std::unique_ptr<X11PictureWindow>(
-      new X11PictureWindow(connection, parent_id, window, gc, depth, picture, router));
+  // The puts go on a connection of their own where one can be made.
+  std::unique_ptr<X11PutConnection> own = X11PutConnection::Open(connection, window);
+  return std::unique_ptr<X11PictureWindow>(new X11PictureWindow(
+      connection, parent_id, window, gc, depth, picture, router, std::move(own)));
 }
 
 X11PictureWindow::X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
                                    std::uint32_t gc, std::uint8_t depth, const QImage& picture,
-                                   X11EventRouter& router)
+                                   X11EventRouter& router, std::unique_ptr<X11PutConnection> own)
     : connection_(connection),
       parent_(parent),
       window_(window),
       gc_(gc),
       depth_(depth),
       picture_(picture),
-      put_(std::make_unique<X11ImagePut>(Connection(connection), window, gc, depth)),
+      own_(std::move(own)),
       router_(router),
       expose_watch_(router.Watch(window, [this](const X11Event& event) {
         if (event.kind != X11Event::Kind::kExposed || window_ == 0) return false;
         Show(QRect(event.x, event.y, event.width, event.height).translated(target_.topLeft()));
         Flush();
         return true;
-      })) {}
+      })) {
+  MakePut(X11ImagePut::kBufferBytes);
+}
+
+void X11PictureWindow::MakePut(std::size_t buffer_bytes) {
+  // The old one lets go of its segment first.
+  put_.reset();
+  put_ = own_ ? std::make_unique<X11ImagePut>(own_->Connection(), window_, own_->Gc(), depth_,
+                                              X11ImagePut::Transport::kSharedMemory, buffer_bytes)
+              : std::make_unique<X11ImagePut>(Connection(connection_), window_, gc_, depth_,
+                                              X11ImagePut::Transport::kSharedMemory, buffer_bytes);
+  put_bytes_ = buffer_bytes;
+}
 
 X11PictureWindow::~X11PictureWindow() {
   router_.Unwatch(expose_watch_);
   put_.reset();
+  own_.reset();
   if (window_ == 0) return;
   xcb_connection_t* connection = Connection(connection_);
   const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
@@ -94,6 +110,8 @@ void X11PictureWindow::Place(QSize parent_size, const QRect& target) {
   parent_size_ = parent_size;
   if (target == target_ || target.isEmpty()) return;
   target_ = target;
+  const std::size_t buffer_bytes = X11ImagePut::BufferBytesFor(target.width(), target.height());
+  if (buffer_bytes > put_bytes_) MakePut(buffer_bytes);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(target.x()),
                                   static_cast<std::uint32_t>(target.y()),
                                   static_cast<std::uint32_t>(target.width()),
@@ -102,6 +120,11 @@ void X11PictureWindow::Place(QSize parent_size, const QRect& target) {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        values);
+  if (!own_) return;
+  // The puts that follow come on the other connection: the server must have the window's
+  // new place and size first.
+  std::free(xcb_get_input_focus_reply(Connection(connection_),
+                                      xcb_get_input_focus(Connection(connection_)), nullptr));
 }
 
 void X11PictureWindow::Show(const QRect& area) {
@@ -112,6 +135,9 @@ void X11PictureWindow::Show(const QRect& area) {
   });
 }
 
-void X11PictureWindow::Flush() { put_->Flush(); }
+void X11PictureWindow::Flush() {
+  put_->Flush();
+  if (own_) own_->DropQueuedEvents();
+}
 
 }  // namespace vortamis

@@ -7,6 +7,7 @@
 
 #include "backends/qt/display/picture_scaler.h"
 #include "backends/qt/display/x11_image_put.h"
+#include "backends/qt/display/x11_put_connection.h"
 #include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
 
@@ -15,7 +16,9 @@ namespace vortamis {
 // The display's picture in an X window of its own over the saver's window: the changed
 // parts go to the server scaled once, straight from the picture. A toolkit backing store
 // would keep a window-sized copy (8 MB at 1920 x 1080) and wait for the server at every
-// paint. Input is not selected here, so it reaches the saver's window beneath.
+// paint. Input is not selected here, so it reaches the saver's window beneath. The window is
+// Qt's connection's, so its exposures come with Qt's events; the puts go on one of the
+// display's own where it can be made.
 class X11PictureWindow {
  public:
   // Null when the program does not run on X11 or the server's pixels are not 32-bit
@@ -46,7 +49,9 @@ class X11PictureWindow {
  private:
   X11PictureWindow(void* connection, std::uint32_t parent, std::uint32_t window,
                    std::uint32_t gc, std::uint8_t depth, const QImage& picture,
-                   X11EventRouter& router);
+                   X11EventRouter& router, std::unique_ptr<X11PutConnection> own);
+  // Puts through a buffer of this many bytes from now on.
+  void MakePut(std::size_t buffer_bytes);
 
   void* connection_;  // xcb_connection_t, Qt's own
   std::uint32_t parent_;
@@ -57,7 +62,9 @@ class X11PictureWindow {
   QSize parent_size_;
   QRect target_;
   PictureScaler scaler_;
+  std::unique_ptr<X11PutConnection> own_;  // null: the puts go on Qt's connection
   std::unique_ptr<X11ImagePut> put_;
+  std::size_t put_bytes_ = 0;
   X11EventRouter& router_;
   int expose_watch_;
 };

@@ -4,10 +4,22 @@
 #include <utility>
 
 #include "platform/directx/raster.h"
-#include "platform/directx/software/changed_strips.h"
 #include "platform/error.h"
 
 namespace vortamis {
+namespace {
+
+// Whether `area` of the two buffers differs anywhere: most places a frame loop draws on do,
+// and the search ends at the first row that does.
+bool Differ(const PixelBuffer& a, const PixelBuffer& b, const RECT& area) {
+  const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 2;
+  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+    if (std::memcmp(a.Row(y) + area.Left, b.Row(y) + area.Left, bytes) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 MemorySurface::MemorySurface(SoftwareDisplay* display, std::int32_t width, std::int32_t height,
                              PixelFormat format, std::shared_ptr<std::uint16_t[]> pixels)
@@ -26,8 +38,13 @@ PixelBuffer MemorySurface::Lock() {
 
 void MemorySurface::Unlock(const RECT& changed) {
   if (changed.IsEmpty()) return;
-  changes_.Record(changed);
+  Record(changed);
   Changed(changed);
+}
+
+void MemorySurface::Record(const RECT& area) {
+  since_copied_out_.Add(area);
+  since_copy_.Add(area);
 }
 
 void MemorySurface::DrawText(std::int32_t x, std::int32_t y, const std::string& text,
@@ -46,7 +63,7 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   const bool whole_copy = memory != nullptr && memory != this && SameShape(*memory) && x == 0 &&
                           y == 0 && source_rect == RECT{0, 0, width_, height_};
   if (whole_copy) {
-    CatchUpWith(*memory, CopyStrips());
+    CatchUpWith(*memory);
     return 0;
   }
   const PixelBuffer from = source.Lock();
@@ -56,43 +73,30 @@ std::int32_t MemorySurface::BltFast(std::int32_t x, std::int32_t y, SurfaceBacke
   return 0;
 }
 
-void MemorySurface::CatchUpWith(MemorySurface& source, ChangedStrips* strips) {
-  std::optional<std::vector<RECT>> stale;
-  if (copy_of_.lock().get() == &source) {
-    auto theirs = source.changes_.ChangesSince(copy_generation_);
-    auto ours = changes_.ChangesSince(own_generation_at_copy_);
-    if (theirs && ours) {
-      theirs->insert(theirs->end(), ours->begin(), ours->end());
-      stale = MergeOverlapping(std::move(*theirs));
-    }
+void MemorySurface::CatchUpWith(MemorySurface& source) {
+  stale_.Clear();
+  // The two differ only where either was drawn on since the last copy, if this surface
+  // still follows the source and the source still counts its changes since that copy.
+  if (copy_of_.lock().get() == &source && source.copied_into_ == this) {
+    stale_.Add(source.since_copied_out_.Areas());
+    stale_.Add(since_copy_.Areas());
+  } else {
+    stale_.Add(RECT{0, 0, width_, height_});
   }
-  if (!stale) stale = std::vector<RECT>{RECT{0, 0, width_, height_}};
   const PixelBuffer from = source.Lock();
   const PixelBuffer to = Lock();
-  for (const RECT& rect : *stale) {
-    // Most of what the frame loop redraws comes out as it was: only pixels that differ are
-    // copied, and only they count as changes of this surface.
-    changes_.Record(CopyDifferingPixels(to, from, rect, strips));
+  for (const RECT& area : stale_.Areas()) {
+    const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 2;
+    for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+      std::memcpy(to.Row(y) + area.Left, from.Row(y) + area.Left, bytes);
+    }
+    since_copied_out_.Add(area);
+    Changed(area);
   }
+  source.since_copied_out_.Clear();
+  source.copied_into_ = this;
+  since_copy_.Clear();
   copy_of_ = source.weak_from_this();
-  copy_generation_ = source.changes_.Generation();
-  own_generation_at_copy_ = changes_.Generation();
-}
-
-void MemorySurface::CopyAreas(MemorySurface& source, std::span<const RECT> areas) {
-  const PixelBuffer from = source.Lock();
-  const PixelBuffer to = Lock();
-  RECT copied{};
-  for (const RECT& area : areas) {
-    const RECT clipped = Intersect(area, Intersect(to.Bounds(), from.Bounds()));
-    const auto bytes = static_cast<std::size_t>(clipped.Right - clipped.Left) * 2;
-    for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-      std::memcpy(to.Row(y) + clipped.Left, from.Row(y) + clipped.Left, bytes);
-    }
-    copied = Union(copied, clipped);
-  }
-  // One box for all: whoever copies from this surface looks there.
-  changes_.Record(copied);
 }
 
 void MemorySurface::Flip() { throw PlatformError(dderr::kNotFlippable, "Surface cannot flip"); }
@@ -101,40 +105,9 @@ std::shared_ptr<SurfaceBackend> MemorySurface::GetAttachedSurface(const DDSCAPS2
   throw PlatformError(dderr::kInvalidParams, "No attached surface");
 }
 
-namespace {
-
-// Past this many places, the ones kept so far count as their one box.
-constexpr std::size_t kMostPlacesKept = 256;
-
-void KeepPlace(std::vector<RECT>& places, const RECT& area) {
-  if (places.size() >= kMostPlacesKept) {
-    RECT all{};
-    for (const RECT& place : places) all = Union(all, place);
-    places.assign(1, all);
-  }
-  places.push_back(area);
-}
-
-}  // namespace
-
-void BackSurface::Changed(const RECT& area) { KeepPlace(boxes_, area); }
-
-ChangedStrips* BackSurface::CopyStrips() {
-  // Copies that are never flipped would gather strips without end.
-  if (strips_.Strips().size() >= kMostPlacesKept) {
-    RECT all{};
-    for (const RECT& strip : strips_.Strips()) all = Union(all, strip);
-    strips_.Clear();
-    KeepPlace(boxes_, all);
-  }
-  return &strips_;
-}
-
-void BackSurface::TakeChangesSinceFlip(std::vector<RECT>& areas) {
-  areas.insert(areas.end(), strips_.Strips().begin(), strips_.Strips().end());
-  areas.insert(areas.end(), boxes_.begin(), boxes_.end());
-  strips_.Clear();
-  boxes_.clear();
+void BackSurface::TakeChangesSinceFlip(DrawnAreas& areas) {
+  areas.Add(since_flip_.Areas());
+  since_flip_.Clear();
 }
 
 PrimarySurface::PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
@@ -150,22 +123,34 @@ std::shared_ptr<SurfaceBackend> PrimarySurface::GetAttachedSurface(const DDSCAPS
 
 void PrimarySurface::Flip() {
   // This surface is what was last shown; it differs from the back buffer only where either
-  // was drawn on since the last flip, which is what the screen has to show anew.
-  changed_.clear();
-  back_->TakeChangesSinceFlip(changed_);
-  changed_.insert(changed_.end(), drawn_since_flip_.begin(), drawn_since_flip_.end());
-  drawn_since_flip_.clear();
-  CopyAreas(*back_, changed_);
+  // was drawn on since the last flip. Of those places, the ones that came out otherwise are
+  // copied forward and shown whole; a place is looked at only up to its first difference.
+  drawn_.Clear();
+  back_->TakeChangesSinceFlip(drawn_);
+  drawn_.Add(drawn_since_flip_.Areas());
+  drawn_since_flip_.Clear();
+  shown_.clear();
+  const PixelBuffer from = back_->Lock();
+  const PixelBuffer to = Lock();
+  for (const RECT& area : drawn_.Areas()) {
+    if (!Differ(to, from, area)) continue;
+    const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * 2;
+    for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+      std::memcpy(to.Row(y) + area.Left, from.Row(y) + area.Left, bytes);
+    }
+    Record(area);
+    shown_.push_back(area);
+  }
   display_->WaitForRefresh();
-  if (!changed_.empty()) display_->Present(Lock(), changed_);
+  if (!shown_.empty()) display_->Present(to, shown_);
   // The passes of the refreshes up to then would show this same picture. Told even when it
   // may change at once: a display that draws a pass in the wake-up that shows it waits here.
   display_->SleepWhileStill(pacing_->TakeStillFor());
 }
 
 void PrimarySurface::Changed(const RECT& area) {
-  KeepPlace(drawn_since_flip_, area);
-  display_->Present(Lock(), std::vector<RECT>{area});
+  drawn_since_flip_.Add(area);
+  display_->Present(Lock(), std::span<const RECT>(&area, 1));
 }
 
 }  // namespace vortamis

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "platform/directx/backend.h"
-#include "platform/directx/software/change_log.h"
-#include "platform/directx/software/changed_strips.h"
 #include "platform/directx/software/display.h"
+#include "platform/directx/software/drawn_areas.h"
 #include "platform/directx/software/frame_pacing.h"
 
 namespace vortamis {
 
 // An off-screen surface in memory. Without a display it has no text engine.
 //
-// A surface that received a whole copy of another remembers it, so that the next whole
-// copy from the same source looks only at what either of them changed since: the frame
-// loop copies the canvas every frame, but the two differ in a few small places.
+// Each surface follows the places it was drawn on as rectangles, so that a whole copy from a
+// surface it copied from before moves only the places either of them was drawn on since: the
+// frame loop copies the canvas every frame, but draws on a few small parts of it. Nothing is
+// compared; what was drawn counts as changed.
 class MemorySurface : public SurfaceBackend,
                       public std::enable_shared_from_this<MemorySurface> {
  public:
@@ -38,15 +38,12 @@ class MemorySurface : public SurfaceBackend,
   std::shared_ptr<SurfaceBackend> GetAttachedSurface(const DDSCAPS2& caps) override;
 
  protected:
-  // Called after every change made other than by bringing a copy up to date.
+  // Called after every change but the flip's copy forward.
   virtual void Changed(const RECT& /*area*/) {}
-  // Where a whole copy into this surface adds the strips of the pixels it changed; none.
-  virtual ChangedStrips* CopyStrips() { return nullptr; }
-  // Makes this surface a copy of `source` again, copying only what it needs; adds where
-  // its pixels changed to `strips` when strips are wanted.
-  void CatchUpWith(MemorySurface& source, ChangedStrips* strips);
-  // Copies these areas of `source`, as large as this surface, and counts them as changed.
-  void CopyAreas(MemorySurface& source, std::span<const RECT> areas);
+  // Makes this surface a copy of `source` again, copying only the places it needs.
+  void CatchUpWith(MemorySurface& source);
+  // Notes a change for whoever copies from this surface, and for the copy it follows.
+  void Record(const RECT& area);
 
   SoftwareDisplay* display_;
 
@@ -57,38 +54,37 @@ class MemorySurface : public SurfaceBackend,
   std::int32_t height_;
   PixelFormat format_;
   std::shared_ptr<std::uint16_t[]> pixels_;
-  ChangeLog changes_;
-  // The surface this one was last made a whole copy of, that surface's generation then, and
-  // this one's own: it differs from the source only where either changed after them.
+  // Drawn on since the last whole copy of this surface into `copied_into_` (compared as an
+  // address only: that surface must also name this one as what it follows).
+  DrawnAreas since_copied_out_;
+  const MemorySurface* copied_into_ = nullptr;
+  // Drawn on, not by catching up, since this surface was last made a copy of `copy_of_`.
+  DrawnAreas since_copy_;
   std::weak_ptr<const MemorySurface> copy_of_;
-  std::uint64_t copy_generation_ = 0;
-  std::uint64_t own_generation_at_copy_ = 0;
+  DrawnAreas stale_;  // the places one catch-up copies
 };
 
-// The back buffer: where it came to differ from the visible surface since the last flip,
-// as the strips of the pixels that whole copies changed and the boxes of all else drawn.
+// The back buffer: the places it was drawn on since the last flip, whole copies included.
 class BackSurface : public MemorySurface {
  public:
   using MemorySurface::MemorySurface;
 
   // Adds those places to `areas`, and starts again.
-  void TakeChangesSinceFlip(std::vector<RECT>& areas);
+  void TakeChangesSinceFlip(DrawnAreas& areas);
 
  protected:
-  void Changed(const RECT& area) override;
-  ChangedStrips* CopyStrips() override;
+  void Changed(const RECT& area) override { since_flip_.Add(area); }
 
  private:
-  ChangedStrips strips_;
-  std::vector<RECT> boxes_;
+  DrawnAreas since_flip_;
 };
 
 // The visible surface with its one back buffer. What is drawn on it directly is shown at
-// once; a flip waits for the display's refresh and presents only what changed, then lets the
-// display sleep for as long as the scene says the picture holds. The flip copies the back
-// buffer forward rather than swapping, so the back buffer keeps the frame (the saver redraws
-// it whole every frame either way); the copy takes only where the two came to differ, which
-// the back buffer's whole copies found as they compared, so nothing is compared again.
+// once; a flip waits for the display's refresh and presents only the places drawn on since
+// the last one that came out otherwise, then lets the display sleep for as long as the scene
+// says the picture holds. The flip copies those places of the back buffer forward rather
+// than swapping, so the back buffer keeps the frame (the saver redraws it whole every frame
+// either way).
 class PrimarySurface : public MemorySurface {
  public:
   PrimarySurface(SoftwareDisplay& display, std::shared_ptr<FramePacing> pacing,
@@ -103,8 +99,9 @@ class PrimarySurface : public MemorySurface {
  private:
   std::shared_ptr<BackSurface> back_;
   std::shared_ptr<FramePacing> pacing_;
-  std::vector<RECT> drawn_since_flip_;  // drawn on this surface directly
-  std::vector<RECT> changed_;           // the areas of one flip
+  DrawnAreas drawn_since_flip_;  // drawn on this surface directly
+  DrawnAreas drawn_;             // drawn on either, for one flip
+  std::vector<RECT> shown_;      // those that came out otherwise
 };
 
 }  // namespace vortamis
