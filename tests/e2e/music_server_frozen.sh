@@ -45,6 +45,18 @@ kill -STOP "$server"
 sleep 3
 start_ms=$(date +%s%3N)
 xdotool key a
+# While the ended run lets its output go (about a second, with the server stopped), a new
+# one is no second instance: it runs.
+no_running_caption() { ! window_exists "Screen Saver Main Form"; }
+wait_until 5 eval 'no_running_caption || saver_ended' || fail "the run neither ended nor let go"
+! saver_ended || fail "the ended run kept its caption while it let its output go"
+first=$saver
+start "$VORTAMIS" /s
+during=$last_pid
+sleep 0.5
+kill -0 "$during" 2>/dev/null || fail "a run started while the last one ended took it for a running saver"
+kill "$during"
+saver=$first
 wait_until 10 saver_ended || fail "the run did not end with the server stopped"
 end_ms=$(date +%s%3N)
 ends_with_status_0

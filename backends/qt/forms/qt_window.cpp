@@ -1,5 +1,6 @@
 #include "backends/qt/forms/qt_window.h"
 
+#include "backends/qt/x11/x11_windows.h"
 #include "platform/twips.h"
 
 namespace vortamis {
@@ -15,10 +16,15 @@ QtWindow::~QtWindow() {
   widget_->Detach();
   widget_->hide();
   if (widget_->InEvent()) {
+    // Until it goes, the window must not name a running saver.
+    widget_->setWindowTitle(QString());
     widget_->deleteLater();
   } else {
     delete widget_.data();
   }
+  // Told to the server now: a new "/s" started while this run still lets go of what it
+  // held (an audio output, say) would otherwise find its caption and end at once.
+  X11Flush();
 }
 
 void QtWindow::Show() {
