@@ -113,29 +113,32 @@ class Lock : private ScreenGuard::Picture {
     QTimer::singleShot(0, &window_, [this] { Refit(); });
   }
 
+  // A screen's pointer must not be kept past the signal that told of it: the next RandR
+  // change may delete it before a queued call would run. So each change only queues one
+  // fresh look at the screens as they are then.
   void FollowScreens() {
-    const auto refit = [this] { QueueRefit(); };
-    const auto watch = [this, refit](QScreen* screen) {
-      QObject::connect(screen, &QScreen::geometryChanged, &window_, refit);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    const auto changed = [this] { QueueScreensChanged(); };
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &window_, changed);
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &window_, changed);
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &window_, changed);
+    WatchScreenGeometries();
+  }
+
+  void QueueScreensChanged() {
     // Queued: while the signal runs, a screen that goes is still in the list.
-    QObject::connect(
-        qGuiApp, &QGuiApplication::screenAdded, &window_,
-        [this, refit, watch](QScreen* screen) {
-          watch(screen);
-          refit();
-          CoverOtherScreens();
-        },
-        Qt::QueuedConnection);
-    QObject::connect(
-        qGuiApp, &QGuiApplication::screenRemoved, &window_,
-        [this, refit] {
-          refit();
-          CoverOtherScreens();
-        },
-        Qt::QueuedConnection);
-    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &window_, refit);
+    QTimer::singleShot(0, &window_, [this] {
+      WatchScreenGeometries();
+      QueueRefit();
+      CoverOtherScreens();
+    });
+  }
+
+  void WatchScreenGeometries() {
+    screen_watch_ = std::make_unique<QObject>();  // the old watches go with the old object
+    for (QScreen* screen : QGuiApplication::screens()) {
+      QObject::connect(screen, &QScreen::geometryChanged, screen_watch_.get(),
+                       [this] { QueueRefit(); });
+    }
   }
 
   // The monitors changed: the lock still covers the whole root, the scene the primary.
@@ -411,6 +414,8 @@ class Lock : private ScreenGuard::Picture {
   bool refit_queued_ = false;
   int place_watch_ = 0;
   std::unique_ptr<PromptHost> prompt_;
+  // The context of the watches on the screens' geometry, made anew at each screen change.
+  std::unique_ptr<QObject> screen_watch_;
   bool ending_ = false;
   // The scene asked for the password and waits for the answer.
   bool scene_waiting_ = false;
