@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "backends/qt/display/monitor_covers.h"
-#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"

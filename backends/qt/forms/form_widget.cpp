@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/forms/input_state.h"
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/x11/x11_holding.h"

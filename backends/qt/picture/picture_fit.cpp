@@ -1,4 +1,4 @@
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 
 #include <algorithm>
 #include <cmath>

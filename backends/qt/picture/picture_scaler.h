@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/picture/pixel_image.h"
 
 namespace vortamis {
 

@@ -1,4 +1,4 @@
-#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/picture/picture_scaler.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/picture/pixel_image.h"
 
 namespace vortamis {
 namespace {
