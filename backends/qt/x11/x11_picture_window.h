@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "backends/qt/picture/picture_scaler.h"
-#include "backends/qt/display/x11_image_put.h"
+#include "backends/qt/x11/x11_image_put.h"
 #include "backends/qt/x11/x11_event_router.h"
 #include "platform/handles.h"
 

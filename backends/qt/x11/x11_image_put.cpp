@@ -1,4 +1,4 @@
-#include "backends/qt/display/x11_image_put.h"
+#include "backends/qt/x11/x11_image_put.h"
 
 #include <algorithm>
 #include <cstdlib>
