@@ -11,7 +11,7 @@
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/x11/x11_picture_window.h"
+#include "backends/qt/display/x11_picture_window.h"
 #include "platform/directx/software/display.h"
 
 namespace vortamis {

@@ -1,4 +1,4 @@
-#include "backends/qt/x11/x11_picture_window.h"
+#include "backends/qt/display/x11_picture_window.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
