@@ -12,7 +12,7 @@
 #include "backends/qt/info_switches.h"
 #include "backends/qt/lock/lock.h"
 #include "backends/qt/lock/lock_start.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "backends/qt/qt_start_failure.h"
 #include "backends/qt/termination_signal.h"
 #include "backends/qt/wayland/headless_platform.h"

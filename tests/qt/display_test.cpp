@@ -11,7 +11,7 @@
 #include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_widget.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "platform/error.h"
 
 namespace vortamis {

@@ -1,6 +1,6 @@
 // The window functions of QtOs: procedures and parents of our own windows, the client
 // areas of any window of the display.
-#include "backends/qt/qt_os.h"
+#include "backends/qt/runtime/qt_os.h"
 #include "backends/qt/x11/x11_embedding.h"
 
 namespace vortamis {

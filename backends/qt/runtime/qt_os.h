@@ -9,7 +9,7 @@
 #include "backends/qt/forms/window_procedures.h"
 #include "backends/qt/password/password_store.h"
 #include "backends/qt/password/wrong_password_delay.h"
-#include "backends/qt/qt_file_chooser.h"
+#include "backends/qt/runtime/qt_file_chooser.h"
 #include "backends/qt/user_folder.h"
 #include "platform/os.h"
 

@@ -1,4 +1,4 @@
-#include "backends/qt/qt_os.h"
+#include "backends/qt/runtime/qt_os.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "backends/qt/x11/hack_host.h"
+#include "backends/qt/runtime/hack_host.h"
 
 namespace vortamis {
 

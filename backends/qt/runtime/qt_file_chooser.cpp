@@ -1,4 +1,4 @@
-#include "backends/qt/qt_file_chooser.h"
+#include "backends/qt/runtime/qt_file_chooser.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

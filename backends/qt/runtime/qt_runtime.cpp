@@ -1,4 +1,4 @@
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,9 +20,9 @@
 #include "backends/qt/music/fluid_music.h"
 #include "backends/qt/music/music_lock.h"
 #include "backends/qt/music/silent_music.h"
-#include "backends/qt/qt_os.h"
+#include "backends/qt/runtime/qt_os.h"
 #include "backends/qt/qt_settings.h"
-#include "backends/qt/x11/hack_host.h"
+#include "backends/qt/runtime/hack_host.h"
 #include "platform/directx/software/software_directx.h"
 
 namespace vortamis {
