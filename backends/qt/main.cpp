@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "backends/qt/add_to_xscreensaver.h"
+#include "backends/qt/xscreensaver/add_to_xscreensaver.h"
 #include "backends/qt/info_switches.h"
 #include "backends/qt/lock/lock.h"
 #include "backends/qt/lock/lock_start.h"
@@ -19,7 +19,7 @@
 #include "backends/qt/wayland/wayland_saver.h"
 #include "backends/qt/wayland/wayland_start.h"
 #include "backends/qt/x11/display_check.h"
-#include "backends/qt/x11/hack_options.h"
+#include "backends/qt/xscreensaver/hack_options.h"
 #include "backends/qt/x11/x11_embedding.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/forms/qt_picture_box.h"
 #include "backends/qt/forms/qt_window.h"
-#include "backends/qt/hack_settings.h"
+#include "backends/qt/xscreensaver/hack_settings.h"
 #include "backends/qt/lock/scene_link.h"
 #include "backends/qt/music/fluid_music.h"
 #include "backends/qt/music/music_lock.h"

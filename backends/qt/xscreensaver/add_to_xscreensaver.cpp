@@ -1,4 +1,4 @@
-#include "backends/qt/add_to_xscreensaver.h"
+#include "backends/qt/xscreensaver/add_to_xscreensaver.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,7 +16,7 @@
 
 #include "backends/qt/file_descriptor.h"
 #include "backends/qt/user_folder.h"
-#include "backends/qt/xscreensaver_list.h"
+#include "backends/qt/xscreensaver/xscreensaver_list.h"
 
 extern char** environ;
 

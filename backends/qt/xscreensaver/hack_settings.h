@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "backends/qt/x11/hack_options.h"
+#include "backends/qt/xscreensaver/hack_options.h"
 #include "platform/settings.h"
 
 namespace vortamis {

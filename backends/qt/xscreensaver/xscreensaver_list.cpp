@@ -1,4 +1,4 @@
-#include "backends/qt/xscreensaver_list.h"
+#include "backends/qt/xscreensaver/xscreensaver_list.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "backends/qt/hack_settings.h"
+#include "backends/qt/xscreensaver/hack_settings.h"
 
 #include "config/settings_store.h"
 
