@@ -13,7 +13,7 @@
 
 #include "backends/qt/file_descriptor.h"
 #include "backends/qt/password/memory_probe.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "platform/error.h"
 #include "platform/os.h"
 

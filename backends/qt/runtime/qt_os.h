@@ -10,7 +10,7 @@
 #include "backends/qt/password/password_store.h"
 #include "backends/qt/password/wrong_password_delay.h"
 #include "backends/qt/runtime/qt_file_chooser.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "platform/os.h"
 
 namespace vortamis {

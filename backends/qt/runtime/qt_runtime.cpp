@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "app/switches.h"
-#include "backends/qt/data_folder.h"
+#include "backends/qt/settings/data_folder.h"
 #include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_windows.h"
 #include "backends/qt/forms/qt_controls.h"
@@ -21,7 +21,7 @@
 #include "backends/qt/music/music_lock.h"
 #include "backends/qt/music/silent_music.h"
 #include "backends/qt/runtime/qt_os.h"
-#include "backends/qt/qt_settings.h"
+#include "backends/qt/settings/qt_settings.h"
 #include "backends/qt/runtime/hack_host.h"
 #include "platform/directx/software/software_directx.h"
 

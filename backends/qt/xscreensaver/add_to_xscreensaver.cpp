@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "backends/qt/file_descriptor.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "backends/qt/xscreensaver/xscreensaver_list.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "backends/qt/qt_settings.h"
+#include "backends/qt/settings/qt_settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "platform/error.h"
 
 namespace vortamis {

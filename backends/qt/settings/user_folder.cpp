@@ -1,4 +1,4 @@
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "backends/qt/data_folder.h"
+#include "backends/qt/settings/data_folder.h"
 
 #include <filesystem>
 #include <system_error>
