@@ -24,7 +24,7 @@
 #include "backends/qt/password/password_dialogs.h"
 #include "backends/qt/password/password_store.h"
 #include "backends/qt/password/wrong_password_delay.h"
-#include "backends/qt/screen_guard.h"
+#include "backends/qt/lock/screen_guard.h"
 #include "backends/qt/settings/user_folder.h"
 #include "backends/qt/x11/x11_holding.h"
 #include "backends/qt/x11/x11_windows.h"

@@ -1,4 +1,4 @@
-#include "backends/qt/screen_guard.h"
+#include "backends/qt/lock/screen_guard.h"
 
 #include <QPainter>
 #include <QScreen>
