@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "backends/qt/forms/form_widget.h"
-#include "backends/qt/termination_signal.h"
+#include "backends/qt/process/termination_signal.h"
 #include "backends/qt/x11/x11_embedding.h"
 #include "platform/handles.h"
 

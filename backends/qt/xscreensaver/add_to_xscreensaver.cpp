@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/qt/file_descriptor.h"
+#include "backends/qt/process/file_descriptor.h"
 #include "backends/qt/settings/user_folder.h"
 #include "backends/qt/xscreensaver/xscreensaver_list.h"
 

@@ -1,4 +1,4 @@
-#include "backends/qt/info_switches.h"
+#include "backends/qt/process/info_switches.h"
 
 namespace vortamis {
 namespace {

@@ -1,4 +1,4 @@
-#include "backends/qt/termination_signal.h"
+#include "backends/qt/process/termination_signal.h"
 
 #include <QSocketNotifier>
 #include <atomic>

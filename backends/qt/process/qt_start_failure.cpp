@@ -1,4 +1,4 @@
-#include "backends/qt/qt_start_failure.h"
+#include "backends/qt/process/qt_start_failure.h"
 
 #include <unistd.h>
 
