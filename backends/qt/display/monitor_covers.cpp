@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_window_states.h"
 #include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {

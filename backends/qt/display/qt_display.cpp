@@ -8,9 +8,9 @@
 #include <functional>
 #include <utility>
 
+#include "backends/qt/display/refresh_pace.h"
 #include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/picture/pixel_image.h"
-#include "backends/qt/display/refresh_pace.h"
 #include "backends/qt/x11/x11_windows.h"
 #include "platform/error.h"
 

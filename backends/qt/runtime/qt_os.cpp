@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "backends/qt/password/password_dialogs.h"
-#include "backends/qt/x11/x11_windows.h"
+#include "backends/qt/x11/x11_window_list.h"
 
 namespace vortamis {
 namespace {
