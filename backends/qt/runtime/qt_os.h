@@ -12,11 +12,12 @@
 #include "backends/qt/runtime/qt_file_chooser.h"
 #include "backends/qt/settings/user_folder.h"
 #include "platform/os.h"
+#include "platform/procedure_table_os.h"
 
 namespace vortamis {
 
 // The OS functions on Linux: Qt for our own windows, xcb for the windows of others.
-class QtOs : public OsFunctions {
+class QtOs : public ProcedureTableOs<WindowProcedures> {
  public:
   explicit QtOs(FormWindows& windows) : windows_(windows) {}
   ~QtOs() override;
@@ -39,15 +40,9 @@ class QtOs : public OsFunctions {
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
-  // Window procedures, re-parenting and client areas: qt_os_windows.cpp.
-  std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
-  std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
-                              std::int32_t new_value) override;
-  std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window, std::uint32_t message,
-                               std::int32_t w_param, std::int32_t l_param) override;
+  // Re-parenting and client areas: qt_os_windows.cpp; window procedures: ProcedureTableOs.
   WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
   bool GetClientRect(WindowHandle window, RECT& rect) override;
-  WindowProcedures& Procedures() { return procedures_; }
   // The file chooser and links: qt_file_chooser.cpp. Tests answer the chooser themselves.
   std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) override;
   std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
@@ -84,7 +79,6 @@ class QtOs : public OsFunctions {
   QPointer<FormWidget> grabbing_;
   std::set<RegKeyHandle> open_keys_;
   RegKeyHandle next_key_ = 0x100;
-  WindowProcedures procedures_;
   // The folder is taken from the environment when the runtime starts.
   PasswordStore password_store_{UserFilesFolder()};
   WrongPasswordDelay password_delay_;

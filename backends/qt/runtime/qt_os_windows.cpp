@@ -1,25 +1,9 @@
-// The window functions of QtOs: procedures and parents of our own windows, the client
-// areas of any window of the display.
+// The window functions of QtOs: parents of our own windows, the client areas of any window
+// of the display.
 #include "backends/qt/runtime/qt_os.h"
 #include "backends/qt/x11/x11_embedding.h"
 
 namespace vortamis {
-
-std::int32_t QtOs::RegisterWindowProcedure(WindowProcedure procedure) {
-  return procedures_.Register(std::move(procedure));
-}
-
-std::int32_t QtOs::SetWindowLongA(WindowHandle window, std::int32_t index,
-                                  std::int32_t new_value) {
-  if (index != GWL_WNDPROC) return 0;
-  return procedures_.Install(window, new_value);
-}
-
-std::int32_t QtOs::CallWindowProcA(std::int32_t procedure, WindowHandle window,
-                                   std::uint32_t message, std::int32_t w_param,
-                                   std::int32_t l_param) {
-  return procedures_.Call(procedure, window, message, w_param, l_param);
-}
 
 WindowHandle QtOs::SetParent(WindowHandle child, WindowHandle new_parent) {
   ProcedureWindow* window = procedures_.Find(child);
