@@ -1,11 +1,9 @@
 #include "backends/qt/display/x11_picture_window.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 
-#include <xcb/xcb.h>
+#include "backends/qt/x11/x11_connection.h"
 
 namespace vortamis {
 namespace {
@@ -25,9 +23,8 @@ int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 std::unique_ptr<X11PictureWindow> X11PictureWindow::Create(WindowHandle parent,
                                                            const QImage& picture,
                                                            X11EventRouter& router) {
-  if (!qGuiApp || parent == 0 || parent > UINT32_MAX) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (parent == 0 || parent > UINT32_MAX) return nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return nullptr;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const auto parent_id = static_cast<xcb_window_t>(parent);
