@@ -8,7 +8,7 @@
 
 #include "platform/forms.h"
 #include "backends/qt/display/qt_display.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/qt/x11/hack_options.h"
+#include "backends/qt/xscreensaver/hack_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // NUL separates the arguments; the text after the last one is the environment value.

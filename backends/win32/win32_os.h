@@ -2,11 +2,15 @@
 
 #include "backends/win32/forms/win32_window_procedures.h"
 #include "backends/win32/win32_api.h"
+#include "platform/procedure_table_os.h"
 
 namespace vortamis {
 
+inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+inline WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
 // The OS functions on the real platform, through the wide entry points.
-class Win32Os : public OsFunctions {
+class Win32Os : public ProcedureTableOs<Win32WindowProcedures, ToHwnd> {
  public:
   std::int32_t ShowCursor(bool show) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, std::int32_t x,
@@ -26,26 +30,14 @@ class Win32Os : public OsFunctions {
   std::int32_t PwdChangePasswordA(const std::string& provider, WindowHandle owner,
                                   std::uint32_t reserved1, std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(WindowHandle window) override;
-  // Window procedures, re-parenting and client areas: win32_os_windows.cpp.
-  std::int32_t RegisterWindowProcedure(WindowProcedure procedure) override;
-  std::int32_t SetWindowLongA(WindowHandle window, std::int32_t index,
-                              std::int32_t new_value) override;
-  std::int32_t CallWindowProcA(std::int32_t procedure, WindowHandle window, std::uint32_t message,
-                               std::int32_t w_param, std::int32_t l_param) override;
+  // Re-parenting and client areas: win32_os_windows.cpp; window procedures: ProcedureTableOs.
   WindowHandle SetParent(WindowHandle child, WindowHandle new_parent) override;
   bool GetClientRect(WindowHandle window, RECT& rect) override;
-  Win32WindowProcedures& Procedures() { return procedures_; }
   // The file chooser and links: win32_file_chooser.cpp.
   std::int32_t GetOpenFileNameA(OPENFILENAMEA& ofn) override;
   std::int32_t ShellExecuteA(WindowHandle window, const std::string& operation,
                              const std::string& file, const std::string& parameters,
                              const std::string& directory, std::int32_t show_command) override;
-
- private:
-  Win32WindowProcedures procedures_;
 };
-
-inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
-inline WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
 }  // namespace vortamis

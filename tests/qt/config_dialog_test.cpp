@@ -25,9 +25,9 @@
 
 #include "app/program.h"
 #include "backends/qt/forms/form_widget.h"
-#include "backends/qt/qt_file_chooser.h"
-#include "backends/qt/qt_os.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_file_chooser.h"
+#include "backends/qt/runtime/qt_os.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "config/settings_store.h"
 #include "tests/config_dialog_pixels.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backends/qt/data_folder.h"
+#include "backends/qt/settings/data_folder.h"
 #include "tiny_midi.h"
 
 namespace vortamis {

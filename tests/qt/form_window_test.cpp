@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/qt/forms/form_widget.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "platform/error.h"
 
 namespace vortamis {

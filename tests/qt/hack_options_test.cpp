@@ -1,4 +1,4 @@
-#include "backends/qt/x11/hack_options.h"
+#include "backends/qt/xscreensaver/hack_options.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <xcb/xcb.h>
 
-#include "backends/qt/display/x11_image_put.h"
+#include "backends/qt/x11/x11_image_put.h"
 
 namespace vortamis {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 
 namespace vortamis {
 namespace {

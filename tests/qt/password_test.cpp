@@ -27,7 +27,7 @@
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/password/password_dialogs.h"
 #include "backends/qt/password/password_store.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 
 namespace vortamis {
 namespace {

@@ -1,10 +1,10 @@
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/picture/picture_scaler.h"
 
 namespace vortamis {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "backends/qt/forms/qt_picture_box.h"
-#include "backends/qt/qt_os.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_os.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "resources/still_picture.h"
 
 namespace vortamis {

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "backends/qt/qt_settings.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/qt_settings.h"
+#include "backends/qt/settings/user_folder.h"
 #include "config/settings_store.h"
 #include "platform/error.h"
 

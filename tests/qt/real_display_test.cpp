@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "backends/qt/forms/form_widget.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "platform/directx/directx7.h"
 
 namespace vortamis {

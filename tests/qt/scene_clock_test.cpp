@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/program.h"
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "config/settings_store.h"
 
 namespace vortamis {

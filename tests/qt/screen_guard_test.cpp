@@ -13,7 +13,7 @@
 #include <cstring>
 #include <functional>
 
-#include "backends/qt/screen_guard.h"
+#include "backends/qt/lock/screen_guard.h"
 #include "backends/qt/x11/x11_event_router.h"
 
 namespace vortamis {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "backends/qt/add_to_xscreensaver.h"
-#include "backends/qt/xscreensaver_list.h"
+#include "backends/qt/xscreensaver/add_to_xscreensaver.h"
+#include "backends/qt/xscreensaver/xscreensaver_list.h"
 
 namespace vortamis {
 namespace {

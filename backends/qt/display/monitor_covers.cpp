@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "backends/qt/lock/lock_x11.h"
 #include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_window_states.h"
 #include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {

@@ -8,9 +8,10 @@
 #include <functional>
 #include <utility>
 
-#include "backends/qt/display/picture_fit.h"
-#include "backends/qt/display/pixel_image.h"
 #include "backends/qt/display/refresh_pace.h"
+#include "backends/qt/forms/child_watch.h"
+#include "backends/qt/picture/picture_fit.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/x11/x11_windows.h"
 #include "platform/error.h"
 
@@ -21,40 +22,29 @@ constexpr double kDefaultRefreshHz = 60.0;
 
 // Calls back when a widget comes onto a window or leaves it, and when the window's size or
 // screen may have changed.
-class WindowWatch : public QObject {
- public:
-  WindowWatch(QWidget& window, std::function<void(int)> on_child, std::function<void()> on_geometry)
-      : window_(&window), on_child_(std::move(on_child)), on_geometry_(std::move(on_geometry)) {
-    window.installEventFilter(this);
-  }
-  ~WindowWatch() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_) return false;
+std::unique_ptr<QObject> WatchWindow(QWidget& window, std::function<void(int)> on_child,
+                                     std::function<void()> on_geometry) {
+  auto on_event = [&window, on_child = std::move(on_child),
+                   on_geometry = std::move(on_geometry)](QObject* watched, QEvent* event) {
+    if (watched != &window) return;
     switch (event->type()) {
       case QEvent::ChildAdded:
       case QEvent::ChildRemoved:
         if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
-          on_child_(event->type() == QEvent::ChildAdded ? 1 : -1);
+          on_child(event->type() == QEvent::ChildAdded ? 1 : -1);
         }
         break;
       case QEvent::Resize:
       case QEvent::Show:
       case QEvent::ScreenChangeInternal:
-        on_geometry_();
+        on_geometry();
         break;
       default:
         break;
     }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> window_;
-  std::function<void(int)> on_child_;
-  std::function<void()> on_geometry_;
-};
+  };
+  return std::make_unique<ChildWatch>(window, std::move(on_event));
+}
 
 }  // namespace
 
@@ -176,7 +166,7 @@ void QtDisplay::StartXPicture() {
   if (!window_watch_) {
     widgets_over_picture_ = static_cast<int>(
         exclusive_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
-    window_watch_ = std::make_unique<WindowWatch>(
+    window_watch_ = WatchWindow(
         *exclusive_,
         [this](int change) {
           widgets_over_picture_ += change;

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "backends/qt/display/monitor_covers.h"
-#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/x11/x11_picture_window.h"
+#include "backends/qt/display/x11_picture_window.h"
 #include "platform/directx/software/display.h"
 
 namespace vortamis {

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/qt/display/picture_fit.h"
 #include "backends/qt/forms/input_state.h"
 #include "backends/qt/forms/qt_controls.h"
+#include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_put_pixels.h"
+#include "backends/qt/x11/x11_window_states.h"
 #include "backends/qt/x11/x11_windows.h"
 #include "platform/twips.h"
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "backends/qt/display/picture_scaler.h"
+#include "backends/qt/picture/picture_scaler.h"
 #include "backends/qt/forms/focus_keeper.h"
 #include "backends/qt/forms/form_windows.h"
 #include "platform/directx/types.h"

@@ -9,7 +9,7 @@
 
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/qt_window.h"
-#include "backends/qt/termination_signal.h"
+#include "backends/qt/process/termination_signal.h"
 #include "platform/error.h"
 #include "platform/twips.h"
 

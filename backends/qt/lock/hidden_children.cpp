@@ -1,7 +1,6 @@
 #include "backends/qt/lock/hidden_children.h"
 
 #include <QApplication>
-#include <QChildEvent>
 
 namespace vortamis {
 namespace {
@@ -12,27 +11,16 @@ constexpr QEvent::Type kChildShown = static_cast<QEvent::Type>(QEvent::User + 18
 }  // namespace
 
 HiddenChildren::HiddenChildren(QWidget& form, std::function<bool()> hiding)
-    : form_(&form), hiding_(std::move(hiding)) {
-  form.installEventFilter(this);
-  for (QObject* child : form.children()) child->installEventFilter(this);
-}
+    : form_(&form),
+      hiding_(std::move(hiding)),
+      watch_(form, [this](QObject* watched, QEvent* event) {
+        if (watched != form_ && event->type() == QEvent::Show && watched->parent() == form_) {
+          // Ahead of the repaint, which Qt posts at a lower priority.
+          QCoreApplication::postEvent(this, new QEvent(kChildShown), Qt::HighEventPriority);
+        }
+      }) {}
 
-HiddenChildren::~HiddenChildren() {
-  if (!form_) return;
-  form_->removeEventFilter(this);
-  for (QObject* child : form_->children()) child->removeEventFilter(this);
-}
-
-bool HiddenChildren::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == form_ && event->type() == QEvent::ChildAdded) {
-    static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-  } else if (watched != form_ && event->type() == QEvent::Show &&
-             watched->parent() == form_) {
-    // Ahead of the repaint, which Qt posts at a lower priority.
-    QCoreApplication::postEvent(this, new QEvent(kChildShown), Qt::HighEventPriority);
-  }
-  return false;
-}
+HiddenChildren::~HiddenChildren() = default;
 
 bool HiddenChildren::event(QEvent* event) {
   if (event->type() != kChildShown) return QObject::event(event);

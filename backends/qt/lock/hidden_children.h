@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "backends/qt/forms/child_watch.h"
+
 namespace vortamis {
 
 // What the locked window holds (the password prompt), hidden while the screen is kept
@@ -23,7 +25,6 @@ class HiddenChildren : public QObject {
   // Shows them again, and gives the focus back to the field that had it.
   void ShowAgain();
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -31,6 +32,7 @@ class HiddenChildren : public QObject {
   std::function<bool()> hiding_;
   std::vector<QPointer<QWidget>> hidden_;
   QPointer<QWidget> focus_before_;
+  ChildWatch watch_;
 };
 
 }  // namespace vortamis

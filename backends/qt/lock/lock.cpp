@@ -21,12 +21,14 @@
 #include "backends/qt/lock/lock_x11.h"
 #include "backends/qt/lock/prompt_host.h"
 #include "backends/qt/lock/scene_process.h"
+#include "backends/qt/lock/screen_guard.h"
 #include "backends/qt/password/password_dialogs.h"
 #include "backends/qt/password/password_store.h"
 #include "backends/qt/password/wrong_password_delay.h"
-#include "backends/qt/screen_guard.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "backends/qt/x11/x11_holding.h"
+#include "backends/qt/x11/x11_put_pixels.h"
+#include "backends/qt/x11/x11_window_list.h"
 #include "backends/qt/x11/x11_windows.h"
 
 namespace vortamis {

@@ -9,7 +9,7 @@
 
 #include "app/switches.h"
 #include "backends/qt/password/password_store.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "platform/os.h"
 
 namespace vortamis {

@@ -6,6 +6,7 @@
 
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/lock/lock_x11.h"
+#include "backends/qt/x11/x11_windows.h"
 #include "resources/icons.h"
 
 namespace vortamis {

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <functional>
 
-#include "backends/qt/screen_guard.h"
+#include "backends/qt/lock/screen_guard.h"
 
 class QScreen;
 

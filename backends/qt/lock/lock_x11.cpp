@@ -8,37 +8,12 @@ namespace {
 
 xcb_window_t Id(WindowHandle window) { return static_cast<xcb_window_t>(window); }
 
-xcb_screen_t* ScreenOf(xcb_connection_t* connection, xcb_window_t window) {
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-  if (!geometry) return nullptr;
-  const xcb_window_t root = geometry->root;
-  std::free(geometry);
-  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
-       xcb_screen_next(&it)) {
-    if (it.data->root == root) return it.data;
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-bool X11SetBlackBackground(WindowHandle window) {
-  xcb_connection_t* connection = X11Connection();
-  if (!connection || window == 0) return false;
-  xcb_screen_t* screen = ScreenOf(connection, Id(window));
-  if (!screen) return false;
-  const std::uint32_t black = screen->black_pixel;
-  xcb_change_window_attributes(connection, Id(window), XCB_CW_BACK_PIXEL, &black);
-  xcb_clear_area(connection, 0, Id(window), 0, 0, 0, 0);
-  xcb_flush(connection);
-  return true;
-}
 
 WindowHandle X11MakeBlackChild(WindowHandle parent, const QRect& area) {
   xcb_connection_t* connection = X11Connection();
   if (!connection || parent == 0 || area.isEmpty()) return 0;
-  xcb_screen_t* screen = ScreenOf(connection, Id(parent));
+  xcb_screen_t* screen = X11ScreenOf(connection, Id(parent));
   if (!screen) return 0;
   const xcb_window_t window = xcb_generate_id(connection);
   const std::uint32_t values[] = {screen->black_pixel};

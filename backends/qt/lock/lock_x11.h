@@ -8,9 +8,6 @@ namespace vortamis {
 
 // The few X calls of the lock's own windows, on Qt's connection.
 
-// The server clears what is exposed of `window` to black by itself, even while the lock is
-// busy, and no client-side pixels are needed for it. False where there is no such window.
-bool X11SetBlackBackground(WindowHandle window);
 // A black child window of `parent` at `area` (the parent's pixels), unmapped; 0 on failure.
 WindowHandle X11MakeBlackChild(WindowHandle parent, const QRect& area);
 void X11PlaceWindow(WindowHandle window, const QRect& area);

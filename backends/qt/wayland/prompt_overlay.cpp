@@ -5,47 +5,35 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "backends/qt/forms/child_watch.h"
+
 namespace vortamis {
 namespace {
 
 // Tells when a widget comes onto the exclusive window (the password prompt), shows, hides,
 // or may have been painted anew.
-class PromptWatch : public QObject {
- public:
-  PromptWatch(QWidget& window, std::function<void(QWidget*)> on_widget, std::function<void()> on_change)
-      : window_(&window), on_widget_(std::move(on_widget)), on_change_(std::move(on_change)) {
-    window.installEventFilter(this);
-  }
-  ~PromptWatch() override {
-    if (window_) window_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
+std::unique_ptr<QObject> WatchPrompt(QWidget& window, std::function<void(QWidget*)> on_widget,
+                                     std::function<void()> on_change) {
+  auto on_event = [&window, on_widget = std::move(on_widget),
+                   on_change = std::move(on_change)](QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::ChildAdded:
-        if (watched == window_) {
+        if (watched == &window) {
           QObject* child = static_cast<QChildEvent*>(event)->child();
-          if (child->isWidgetType()) {
-            child->installEventFilter(this);
-            on_widget_(static_cast<QWidget*>(child));
-          }
+          if (child->isWidgetType()) on_widget(static_cast<QWidget*>(child));
         }
         break;
       case QEvent::UpdateRequest:
       case QEvent::Show:
       case QEvent::Hide:
-        on_change_();
+        on_change();
         break;
       default:
         break;
     }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> window_;
-  std::function<void(QWidget*)> on_widget_;
-  std::function<void()> on_change_;
-};
+  };
+  return std::make_unique<ChildWatch>(window, std::move(on_event));
+}
 
 }  // namespace
 
@@ -54,7 +42,7 @@ PromptOverlay::PromptOverlay(QWidget& window, std::function<void()> changed) {
   due_.setSingleShot(true);
   due_.setInterval(0);
   QObject::connect(&due_, &QTimer::timeout, std::move(changed));
-  watch_ = std::make_unique<PromptWatch>(
+  watch_ = WatchPrompt(
       window, [this](QWidget* child) { prompt_ = child; }, [this] { due_.start(); });
 }
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/wayland/protocol_versions.h"
 #include "ext-session-lock-v1-client-protocol.h"
 #include "platform/error.h"

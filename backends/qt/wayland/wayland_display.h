@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "backends/qt/display/picture_scaler.h"
-#include "backends/qt/display/pixel_image.h"
+#include "backends/qt/picture/picture_scaler.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
 #include "backends/qt/display/refresh_pace.h"
 #include "backends/qt/display/wake_timer.h"

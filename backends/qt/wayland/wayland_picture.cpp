@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "backends/qt/display/picture_fit.h"
+#include "backends/qt/picture/picture_fit.h"
 #include "backends/qt/wayland/wayland_display.h"
 
 namespace vortamis {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/qt_os.h"
+#include "backends/qt/runtime/qt_os.h"
 
 namespace vortamis {
 namespace {

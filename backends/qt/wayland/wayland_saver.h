@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/qt/qt_runtime.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "backends/qt/wayland/wayland_display.h"
 #include "backends/qt/wayland/wayland_start.h"
 

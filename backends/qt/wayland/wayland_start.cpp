@@ -2,7 +2,7 @@
 
 #include "app/switches.h"
 #include "backends/qt/password/password_store.h"
-#include "backends/qt/user_folder.h"
+#include "backends/qt/settings/user_folder.h"
 #include "backends/qt/x11/display_check.h"
 
 namespace vortamis {

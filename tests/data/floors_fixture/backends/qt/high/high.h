@@ -1,0 +1,3 @@
+#pragma once
+#include "backends/qt/low/low.h"
+#include "backends/qt/other/other.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "backends/qt/high/high.h"
+#include "backends/qt/low/side.h"

@@ -1,0 +1,2 @@
+#include "backends/qt/high/high.h"
+#include "backends/qt/low/low.h"

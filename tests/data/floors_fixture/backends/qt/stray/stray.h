@@ -1,0 +1,2 @@
+#pragma once
+#include "backends/qt/high/high.h"
