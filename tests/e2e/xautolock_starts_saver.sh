@@ -14,9 +14,13 @@ printf '[Settings]\nPlay=False\n' >"$XDG_CONFIG_HOME/vortamis/Vortamis Screen Sa
 start xautolock -time 1 -locker "$VORTAMIS /s"
 watcher=$last_pid
 for round in 1 2; do
-  # xautolock answers -locknow only once it watches the display.
-  wait_until 10 xautolock -locknow || fail "round $round: no xautolock to tell"
-  wait_until 20 window_exists "Screen Saver Main Form" || fail "round $round: no saver window"
+  # A -locknow that comes while xautolock is still setting itself up is lost without a
+  # word (it clears its message on the root as it starts): told again until a saver shows.
+  # A locker already running is not started twice.
+  told_and_shown() {
+    xautolock -locknow && wait_until 3 window_exists "Screen Saver Main Form"
+  }
+  wait_until 30 told_and_shown || fail "round $round: no saver window"
   wait_until 20 screen_shows_web || { screen_shows_web || true; fail "round $round: no web"; }
   xdotool key a
   wait_until 10 eval '! window_exists "Screen Saver Main Form"' ||
