@@ -264,6 +264,16 @@ std::chrono::steady_clock::time_point QtDisplay::SceneTime() {
 }
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+  // Most sleeps end with nothing for the loop to do: they pass outside it.
+  switch (quiet_wait_.Until(wake)) {
+    case QuietWait::Outcome::kReached:
+      return false;
+    case QuietWait::Outcome::kDue:
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return true;
+    case QuietWait::Outcome::kNotHere:
+      break;
+  }
   const std::chrono::milliseconds left = WakeTimer::Left(wake);
   if (left.count() <= 0) return false;
   wake_timer_.Start(left);

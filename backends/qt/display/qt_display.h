@@ -8,6 +8,7 @@
 #include "backends/qt/display/monitor_covers.h"
 #include "backends/qt/display/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
+#include "backends/qt/display/quiet_wait.h"
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
@@ -72,6 +73,7 @@ class QtDisplay : public SoftwareDisplay {
   // The window's size or screen may have changed since they were last followed.
   bool window_changed_ = true;
   std::chrono::nanoseconds refresh_period_{};
+  QuietWait quiet_wait_;
   WakeTimer wake_timer_;
   // Between a flip's refresh and its sleep: its present need not wait for the server.
   bool in_flip_ = false;
