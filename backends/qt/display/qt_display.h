@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "backends/qt/display/monitor_covers.h"
 #include "backends/qt/display/pixel_image.h"
@@ -43,6 +44,9 @@ class QtDisplay : public SoftwareDisplay {
   // that shows a refresh after it reads the clock. Never goes back.
   std::chrono::steady_clock::time_point SceneTime();
   std::chrono::nanoseconds SceneDelay() const { return refresh_period_; }
+  // True once after a sleep that ended with nothing due in the event loop: the loop need not
+  // be looked at again before the next pass.
+  bool TakeLoopFoundIdle() { return std::exchange(loop_found_idle_, false); }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
@@ -74,6 +78,7 @@ class QtDisplay : public SoftwareDisplay {
   bool window_changed_ = true;
   std::chrono::nanoseconds refresh_period_{};
   QuietWait quiet_wait_;
+  bool loop_found_idle_ = false;
   WakeTimer wake_timer_;
   // Between a flip's refresh and its sleep: its present need not wait for the server.
   bool in_flip_ = false;
