@@ -42,7 +42,9 @@ parts=(
   "QtDisplay::Present|  show the places that came out otherwise"
   "PictureScaler::ScaleInto|    scale them (into the shared segment)"
   "X11ImagePut::Put|    put them (scaling included)"
-  "QtDisplay::WaitForEventUntil|  sleep until the next change (event loop, wake-up)"
+  "QtDisplay::WaitForEventUntil|  sleep until the next change (wake-up, and the loop if due)"
+  "QuietWait::Until|    of which the look at the loop and the sleep outside it"
+  "QtRuntime::DoEvents|the loop's turn after the frame"
 )
 perf report -q -i "$work_dir/perf.data" --children --sort symbol -g none 2>/dev/null \
   >"$work_dir/report.txt"

@@ -4,7 +4,13 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -177,6 +183,69 @@ TEST(QtDisplaySleep, InputArrivingWhileTheDisplaySleepsWakesItAtOnce) {
   input.join();
   EXPECT_EQ(form.keys, 1);
   EXPECT_LT(slept, 30s);
+  display.RestoreMode();
+  display.SetExclusiveWindow(0);
+}
+
+// The display sleeps outside the event loop while nothing is due; whatever the loop would
+// have woken for must still end the sleep, and run, at once.
+TEST(QtDisplaySleep, TheLoopsTimersAndDescriptorsStillRunAtTheirTimeWhileTheDisplaySleeps) {
+  using namespace std::chrono_literals;
+  QtRuntime runtime{{}};
+  KeyCountingForm form{runtime, [] {
+                         WindowSpec layout;
+                         layout.border = false;
+                         layout.scale = FormScale::kPixels;
+                         return layout;
+                       }()};
+  form.Load();
+  form.Show();
+  QtDisplay& display = runtime.Display();
+  display.SetExclusiveWindow(form.hWnd());
+  display.SetMode(640, 480, 16);
+  runtime.DoEvents();
+
+  std::array<int, 2> ends{};
+  ASSERT_EQ(pipe(ends.data()), 0);
+  QSocketNotifier readable(ends[0], QSocketNotifier::Read);
+  bool ran = false;
+  QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+    char byte = 0;
+    EXPECT_EQ(read(ends[0], &byte, 1), 1);
+    ran = true;
+  });
+  std::thread writer;
+  struct Case {
+    const char* name;
+    std::function<void()> arm;
+  };
+  const Case cases[] = {
+      {"a timer of the loop's", [&] { QTimer::singleShot(200ms, [&] { ran = true; }); }},
+      {"a descriptor written from another thread",
+       [&] {
+         writer = std::thread([&] {
+           std::this_thread::sleep_for(200ms);
+           EXPECT_EQ(write(ends[1], "x", 1), 1);
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ran = false;
+    c.arm();
+    display.WaitForRefresh();
+    const auto start = std::chrono::steady_clock::now();
+    // Each sleep would last ten seconds without it.
+    while (!ran && std::chrono::steady_clock::now() - start < 5s) {
+      display.SleepWhileStill(10s);
+    }
+    const auto slept = std::chrono::steady_clock::now() - start;
+    if (writer.joinable()) writer.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(slept, 5s);
+  }
+  close(ends[0]);
+  close(ends[1]);
   display.RestoreMode();
   display.SetExclusiveWindow(0);
 }

@@ -237,6 +237,7 @@ void QtDisplay::WaitForRefresh() {
 void QtDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
   FollowWindow();
   in_flip_ = false;
+  loop_found_idle_ = false;
   // The next pass is drawn in the wake-up that shows it: at the refresh after the one that
   // a loop waking at every refresh would draw it at. The scene's clock runs that refresh
   // behind, so both see the same moment.
@@ -254,6 +255,17 @@ std::chrono::steady_clock::time_point QtDisplay::SceneTime() {
 }
 
 bool QtDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wake) {
+  // Most sleeps end with nothing for the loop to do: they pass outside it.
+  switch (quiet_wait_.Until(wake)) {
+    case QuietWait::Outcome::kReached:
+      loop_found_idle_ = true;
+      return false;
+    case QuietWait::Outcome::kDue:
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return true;
+    case QuietWait::Outcome::kNotHere:
+      break;
+  }
   const std::chrono::milliseconds left = WakeTimer::Left(wake);
   if (left.count() <= 0) return false;
   wake_timer_.Start(left);

@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "backends/qt/display/monitor_covers.h"
 #include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
+#include "backends/qt/display/quiet_wait.h"
 #include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
@@ -42,6 +44,9 @@ class QtDisplay : public SoftwareDisplay {
   // that shows a refresh after it reads the clock. Never goes back.
   std::chrono::steady_clock::time_point SceneTime();
   std::chrono::nanoseconds SceneDelay() const { return refresh_period_; }
+  // True once after a sleep that ended with nothing due in the event loop: the loop need not
+  // be looked at again before the next pass.
+  bool TakeLoopFoundIdle() { return std::exchange(loop_found_idle_, false); }
 
  private:
   std::chrono::nanoseconds RefreshPeriod() const;
@@ -72,6 +77,8 @@ class QtDisplay : public SoftwareDisplay {
   // The window's size or screen may have changed since they were last followed.
   bool window_changed_ = true;
   std::chrono::nanoseconds refresh_period_{};
+  QuietWait quiet_wait_;
+  bool loop_found_idle_ = false;
   WakeTimer wake_timer_;
   // Between a flip's refresh and its sleep: its present need not wait for the server.
   bool in_flip_ = false;

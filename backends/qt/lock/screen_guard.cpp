@@ -351,7 +351,12 @@ void ScreenGuard::Check() {
 
 void ScreenGuard::Probe() {
   if (!wanted_) return;
-  const bool compositor = X11CompositorRuns(X11RootOfWindow(Native(form_)));
+  // Four times a second, one round trip fewer: the root is known after the first.
+  if (probed_window_ != Native(form_) || probed_root_ == 0) {
+    probed_window_ = Native(form_);
+    probed_root_ = X11RootOfWindow(probed_window_);
+  }
+  const bool compositor = X11CompositorRuns(probed_root_);
   if (compositor != compositor_) {
     compositor_ = compositor;
     if (!compositor_) TakeOverlay();

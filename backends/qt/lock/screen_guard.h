@@ -146,6 +146,10 @@ class ScreenGuard {
   WindowHandle overlay_ = 0;
   // A compositing manager draws the screen: the windows stay among the root's children.
   bool compositor_ = false;
+  // The root of the form's window as the probe last asked it: a window keeps its root, so it
+  // is asked again only for a window made anew.
+  WindowHandle probed_window_ = 0;
+  WindowHandle probed_root_ = 0;
   // While wanted: the grab's retries, how long it has been refused.
   QTimer grab_retry_;
   QElapsedTimer grab_refused_;

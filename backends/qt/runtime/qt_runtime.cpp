@@ -142,7 +142,11 @@ void QtRuntime::MsgBox(const std::string& text, const std::string& title, std::i
 }
 
 void QtRuntime::DoEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // The frame loop calls this right after the flip's sleep; when that sleep has just found
+  // nothing due in the event loop, whatever comes in the meantime ends the next one.
+  const bool loop_just_idle =
+      display_in_use_ == &parts_->display && parts_->display.TakeLoopFoundIdle();
+  if (!loop_just_idle) QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (parts_->hack) parts_->hack->Poll();
   if (parts_->scene_link) parts_->scene_link->Poll();
   parts_->windows.Errors().RaiseHeld();
