@@ -67,7 +67,8 @@ void WaylandDisplay::ThrowIfLost() const {
 
 std::chrono::nanoseconds WaylandDisplay::RefreshPeriod() const {
   double hz = 0;
-  if (picture_cover_ && picture_cover_->refresh_mhz > 0) hz = picture_cover_->refresh_mhz / 1000.0;
+  const OutputCover* cover = presenter_.Cover();
+  if (cover && cover->RefreshMhz() > 0) hz = cover->RefreshMhz() / 1000.0;
   if (!(hz > 1.0)) hz = kDefaultRefreshHz;
   return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
 }
@@ -78,12 +79,12 @@ void WaylandDisplay::WaitForRefresh() {
   // one, as it would what a wait for that refresh sent. No wake-up of its own for it.
   if (std::exchange(at_refresh_, false)) return;
   const auto period = RefreshPeriod();
-  if (frame_) {
+  if (presenter_.FrameDue()) {
     // The compositor tells when the last picture reached the screen: the next may go then.
     // One that does not answer (its output off) is not waited for beyond two refreshes.
     const auto give_up = std::chrono::steady_clock::now() + 2 * period;
-    while (frame_ && std::chrono::steady_clock::now() < give_up) DispatchUntil(give_up);
-    if (!frame_) {
+    while (presenter_.FrameDue() && std::chrono::steady_clock::now() < give_up) DispatchUntil(give_up);
+    if (!presenter_.FrameDue()) {
       pace_.RefreshedNow();
       return;
     }
@@ -107,13 +108,13 @@ bool WaylandDisplay::WaitForEventUntil(std::chrono::steady_clock::time_point wak
   // What was read already is handled now: the event loop wakes only for what comes next.
   wl_display_dispatch_pending(connection_.Display());
   Flush();
-  input_posted_ = false;
+  input_.ClearPosted();
   wake_timer_.Start(left);
   for (;;) {
     compositor_spoke_ = false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // A frame shown or a buffer given back changes nothing the scene waits for.
-    if (wake_timer_.Fired() || input_posted_ || !compositor_spoke_ || lost_) break;
+    if (wake_timer_.Fired() || input_.Posted() || !compositor_spoke_ || lost_) break;
   }
   wake_timer_.Stop();
   ThrowIfLost();
