@@ -10,10 +10,16 @@
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 
 namespace vortamis {
+namespace {
+
+constexpr double kDefaultRefreshHz = 60.0;
+
+}  // namespace
 
 WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
                                FormWindows& windows, std::function<bool()> cursor_hidden)
     : connection_(connection),
+      pace_(connection),
       hold_(hold),
       windows_(windows),
       globals_(connection),
@@ -21,8 +27,7 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
                     [this](OutputCover& cover) { CoverClosed(cover); }},
       presenter_(globals_),
       input_(globals_, presenter_, [this](wl_surface* surface) { return CoverOf(surface); },
-             std::move(cursor_hidden)),
-      notifier_(wl_display_get_fd(connection.Display()), QSocketNotifier::Read) {
+             std::move(cursor_hidden)) {
   windows_.TakePointerFromDisplay();
   for (const WaylandGlobal& global : connection_.Globals()) AddGlobal(global);
   connection_.SetGlobalListener([this](const WaylandGlobal& global) { AddGlobal(global); },
@@ -37,11 +42,7 @@ WaylandDisplay::WaylandDisplay(WaylandConnection& connection, ScreenHold hold,
     throw PlatformError(dderr::kNoDirectDrawSupport, "The compositor cannot hold the screen");
   }
   // The outputs' positions and modes.
-  Roundtrip();
-  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
-    compositor_spoke_ = true;
-    DispatchUntil(std::chrono::steady_clock::now());
-  });
+  pace_.Roundtrip();
 }
 
 WaylandDisplay::~WaylandDisplay() {
@@ -140,8 +141,8 @@ void WaylandDisplay::SetMode(std::int32_t width, std::int32_t height, std::int32
   if (hold_ == ScreenHold::kLayerShellHoldingInput) HoldInput();
   for (auto& cover : covers_) cover->MakeSurface(hold_, nullptr);
   // Every cover is configured and shown before the first text is drawn.
-  Roundtrip();
-  Roundtrip();
+  pace_.Roundtrip();
+  pace_.Roundtrip();
   ThrowIfLost();
 }
 
@@ -151,24 +152,24 @@ void WaylandDisplay::Lock() {
   // until then, the scene only after.
   for (auto& cover : covers_) cover->MakeSurface(hold_, session_lock_.Object());
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!session_lock_.Locked() && !session_lock_.Finished() && !lost_ &&
+  while (!session_lock_.Locked() && !session_lock_.Finished() && !pace_.Lost() &&
          std::chrono::steady_clock::now() < give_up) {
-    DispatchUntil(give_up);
+    pace_.DispatchUntil(give_up);
   }
   ThrowIfLost();
   if (session_lock_.Locked()) return;
   for (auto& cover : covers_) DropCover(*cover);
   session_lock_.Release();  // never granted: only destroyed
-  Roundtrip();
+  pace_.Roundtrip();
   Refuse(session_lock_.Finished() ? "another program holds the session lock"
                                   : "the compositor did not lock the session");
 }
 
 void WaylandDisplay::HoldInput() {
   inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(globals_.inhibit_manager);
-  Roundtrip();
+  pace_.Roundtrip();
   // wlroots ends the connection of a second client that asks while another one holds it.
-  if (lost_) {
+  if (pace_.Lost()) {
     inhibitor_ = nullptr;
     Refuse("another program holds the session lock");
   }
@@ -186,7 +187,7 @@ void WaylandDisplay::Unlock() {
   // Ended without the password, the session stays locked and the surfaces with it.
   if (!session_lock_.Release()) return;
   // The compositor must have seen the unlock before the surfaces go, and before the exit.
-  Roundtrip();
+  pace_.Roundtrip();
 }
 
 void WaylandDisplay::RestoreMode() {
@@ -199,7 +200,7 @@ void WaylandDisplay::RestoreMode() {
   // The input goes back only once our surfaces are gone.
   if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
   inhibitor_ = nullptr;
-  Roundtrip();
+  pace_.Roundtrip();
 }
 
 OutputCover* WaylandDisplay::ChoosePictureCover() {
@@ -229,7 +230,7 @@ void WaylandDisplay::FollowPrompt() {
   input_.FollowCursor();
   if (changed.isEmpty()) return;
   presenter_.ShowOutputParts({changed});
-  Flush();
+  pace_.Flush();
 }
 
 void WaylandDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed) {
@@ -237,7 +238,7 @@ void WaylandDisplay::Present(const PixelBuffer& frame, std::span<const RECT> cha
   const std::vector<QRect> parts = presenter_.Take(frame, changed);
   if (!mode_set_) return;
   if (presenter_.Showing()) presenter_.ShowPicture(parts);
-  Flush();
+  pace_.Flush();
   ThrowIfLost();
 }
 
@@ -246,6 +247,33 @@ const OutputCover* WaylandDisplay::CoverOf(wl_surface* surface) const {
     if (cover->Surface() == surface && surface) return cover.get();
   }
   return nullptr;
+}
+
+void WaylandDisplay::ThrowIfLost() const {
+  if (pace_.Lost()) throw PlatformError(dderr::kSurfaceLost, "The compositor ended the connection");
+  if (session_lock_.Locked() && session_lock_.Finished()) {
+    throw PlatformError(dderr::kSurfaceLost, "The compositor ended the session lock");
+  }
+}
+
+std::chrono::nanoseconds WaylandDisplay::RefreshPeriod() const {
+  double hz = 0;
+  const OutputCover* cover = presenter_.Cover();
+  if (cover && cover->RefreshMhz() > 0) hz = cover->RefreshMhz() / 1000.0;
+  if (!(hz > 1.0)) hz = kDefaultRefreshHz;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
+}
+
+void WaylandDisplay::WaitForRefresh() {
+  ThrowIfLost();
+  pace_.WaitForRefresh(RefreshPeriod(), [this] { return presenter_.FrameDue(); });
+}
+
+void WaylandDisplay::SleepWhileStill(std::chrono::milliseconds still_for) {
+  ThrowIfLost();
+  input_.ClearPosted();
+  pace_.SleepWhileStill(still_for, RefreshPeriod(), [this] { return input_.Posted(); });
+  ThrowIfLost();
 }
 
 RECT WaylandDisplay::DrawText(const PixelBuffer& target, std::int32_t x, std::int32_t y,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QSocketNotifier>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,10 +8,9 @@
 #include <vector>
 
 #include "backends/qt/display/qt_text.h"
-#include "backends/qt/display/refresh_pace.h"
-#include "backends/qt/display/wake_timer.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
+#include "backends/qt/wayland/compositor_pace.h"
 #include "backends/qt/wayland/output_cover.h"
 #include "backends/qt/wayland/prompt_overlay.h"
 #include "backends/qt/wayland/scene_presenter.h"
@@ -82,17 +80,13 @@ class WaylandDisplay : public SoftwareDisplay {
   // The password prompt, drawn over the picture's middle while it shows.
   void FollowPrompt();
   const OutputCover* CoverOf(wl_surface* surface) const;
-  // The traffic with the compositor (wayland_events.cpp): sends what is queued; reads and
-  // handles what it sent, waiting for it until `wake` at most.
-  void Flush();
-  void Roundtrip();
-  bool DispatchUntil(std::chrono::steady_clock::time_point wake);
   // Raises once the connection to the compositor is gone: the run cannot go on.
   void ThrowIfLost() const;
+  // The picture's output's, or 60 Hz.
   std::chrono::nanoseconds RefreshPeriod() const;
-  bool WaitForEventUntil(std::chrono::steady_clock::time_point wake);
 
   WaylandConnection& connection_;
+  CompositorPace pace_;
   ScreenHold hold_;
   FormWindows& windows_;
   WaylandGlobals globals_;
@@ -107,13 +101,6 @@ class WaylandDisplay : public SoftwareDisplay {
   std::unique_ptr<PromptOverlay> prompt_;
   bool mode_set_ = false;
   QtTextEngine text_;
-  // The pace: woken by the compositor's socket or by the timer of a still spell.
-  QSocketNotifier notifier_;
-  bool lost_ = false;
-  WakeTimer wake_timer_;
-  bool compositor_spoke_ = false;  // since the last sleep began
-  RefreshPace pace_;
-  bool at_refresh_ = false;  // the still spell just ended at the refresh it waited for
 };
 
 }  // namespace vortamis
