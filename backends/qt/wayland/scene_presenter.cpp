@@ -3,8 +3,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "backends/qt/display/picture_fit.h"
+#include "backends/qt/display/pixel_image.h"
 #include "backends/qt/wayland/prompt_overlay.h"
 
 namespace vortamis {
@@ -47,17 +49,33 @@ constexpr wl_callback_listener kFrameListener{&PresenterListeners::FrameDone};
 ScenePresenter::~ScenePresenter() { ForgetFrame(); }
 
 void ScenePresenter::SetPictureSize(QSize size) {
-  picture_ = QImage(size, QImage::Format_RGB32);
+  picture_ = QImage(size, QImage::Format_RGB16);
   picture_.fill(Qt::black);
 }
 
 std::vector<QRect> ScenePresenter::Take(const PixelBuffer& frame, std::span<const RECT> changed) {
-  if (converter_.Format() != frame.format) converter_ = Rgb32Converter(frame.format);
   std::vector<QRect> parts;
   parts.reserve(changed.size());
+  // The image's accessors are calls into the toolkit: made once, not for every row.
+  uchar* const bits = picture_.bits();
+  const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
   for (const RECT& rect : changed) {
-    converter_.Copy(frame, picture_, rect);
     parts.push_back(RectOf(rect));
+    const RECT clipped = Intersect(Intersect(rect, frame.Bounds()),
+                                   RECT{0, 0, picture_.width(), picture_.height()});
+    if (clipped.IsEmpty()) continue;
+    const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
+    for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+      const std::uint16_t* source = frame.Row(y) + clipped.Left;
+      auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
+      if (frame.format == kRgb565) {
+        std::memcpy(target, source, width * 2);
+        continue;
+      }
+      for (std::size_t x = 0; x < width; ++x) {
+        target[x] = ColorToPixel(PixelToColor(source[x], frame.format), kRgb565);
+      }
+    }
   }
   return parts;
 }

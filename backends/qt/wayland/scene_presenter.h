@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "backends/qt/display/picture_scaler.h"
-#include "backends/qt/display/pixel_image.h"
 #include "backends/qt/wayland/output_cover.h"
 #include "backends/qt/wayland/shm_buffer.h"
 #include "platform/directx/software/display.h"
@@ -30,7 +29,8 @@ class ScenePresenter {
   ScenePresenter(const ScenePresenter&) = delete;
   ScenePresenter& operator=(const ScenePresenter&) = delete;
 
-  // A black picture of this many pixels.
+  // A black picture of this many pixels, kept in the frame's own 16 bits: it is turned into
+  // 32 bits only where it is scaled into a buffer.
   void SetPictureSize(QSize size);
   QSize PictureSize() const { return picture_.size(); }
   // Takes these parts of `frame` into the picture; the parts, in its pixels.
@@ -68,8 +68,7 @@ class ScenePresenter {
   void FrameDone();
 
   const WaylandGlobals& globals_;
-  QImage picture_;
-  Rgb32Converter converter_{kRgb565};
+  QImage picture_;  // Format_RGB16
   PictureScaler scaler_;
   const PromptOverlay* prompt_ = nullptr;
   OutputCover* cover_ = nullptr;
