@@ -35,7 +35,8 @@ bool CompositorPace::DispatchUntil(std::chrono::steady_clock::time_point wake) {
     if (wl_display_dispatch_pending(display) < 0) break;
   }
   wl_display_flush(display);
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
   pollfd ready{wl_display_get_fd(display), POLLIN, 0};
   const int timeout_ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
   if (poll(&ready, 1, timeout_ms) > 0) {

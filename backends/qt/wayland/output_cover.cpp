@@ -83,7 +83,8 @@ namespace {
 
 constexpr wl_output_listener kOutputListener{&CoverListeners::Geometry, &CoverListeners::Mode,
                                              &CoverListeners::Done,     &CoverListeners::Scale,
-                                             &CoverListeners::Name,     &CoverListeners::Description};
+                                             &CoverListeners::Name,
+                                             &CoverListeners::Description};
 constexpr zxdg_output_v1_listener kXdgOutputListener{
     &CoverListeners::LogicalPosition, &CoverListeners::LogicalSize, &CoverListeners::XdgDone,
     &CoverListeners::XdgName, &CoverListeners::XdgDescription};

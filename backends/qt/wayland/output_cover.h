@@ -48,7 +48,8 @@ struct CoverEvents {
 class OutputCover {
  public:
   // Binds the output `global`; `events` outlives the cover.
-  OutputCover(const WaylandGlobals& globals, const WaylandGlobal& global, const CoverEvents& events);
+  OutputCover(const WaylandGlobals& globals, const WaylandGlobal& global,
+              const CoverEvents& events);
   ~OutputCover();
   OutputCover(const OutputCover&) = delete;
   OutputCover& operator=(const OutputCover&) = delete;

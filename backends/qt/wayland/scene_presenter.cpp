@@ -134,7 +134,8 @@ void ScenePresenter::ShowOutputParts(const std::vector<QRect>& parts) {
   }
   const QRect whole(QPoint(0, 0), cover.Size());
   if (!free && buffers_.size() < kMostSceneBuffers) {
-    buffers_.push_back(SceneBuffer{std::make_unique<ShmBuffer>(*globals_.shm, cover.Size()), {whole}});
+    buffers_.push_back(
+        SceneBuffer{std::make_unique<ShmBuffer>(*globals_.shm, cover.Size()), {whole}});
     free = &buffers_.back();
   }
   for (SceneBuffer& scene : buffers_) {

@@ -86,7 +86,8 @@ void WaylandInput::PostPointerMove() {
       (pointer_position_ + QPointF(pointer_cover_->Position() - picture_cover->Position())) *
       picture_cover->Scale();
   const QPointF picture_px =
-      PictureFit(presenter_.PictureSize(), picture_cover->Size()).WindowToPicture(on_picture_output);
+      PictureFit(presenter_.PictureSize(), picture_cover->Size())
+          .WindowToPicture(on_picture_output);
   PostToForm(new QMouseEvent(QEvent::MouseMove, picture_px, picture_px, Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier));
 }
