@@ -99,5 +99,33 @@ TEST(PictureFit, ExactAreaIsWhatTheScalerDrawsFromTheRectangle) {
   }
 }
 
+// A 16-bit picture scaled gives the pixels of the same picture turned into 32 bits first:
+// the X and the Wayland display keep the picture in 16 bits, and show what the frame's own
+// conversion gives. Every 565 value appears, at odd sizes and in parts as well as whole.
+TEST(PictureScaler, SixteenBitPictureScalesAsItsThirtyTwoBitCopy) {
+  const QSize picture_size(256, 256);
+  QImage picture16(picture_size, QImage::Format_RGB16);
+  QImage picture32(picture_size, QImage::Format_RGB32);
+  const Rgb32Converter to_rgb32(kRgb565);
+  for (int y = 0; y < 256; ++y) {
+    auto* row = reinterpret_cast<std::uint16_t*>(picture16.scanLine(y));
+    for (int x = 0; x < 256; ++x) {
+      row[x] = static_cast<std::uint16_t>(y * 256 + x);
+      picture32.setPixel(x, y, to_rgb32(row[x]));
+    }
+  }
+  const QSize sizes[] = {{256, 256}, {700, 333}, {97, 411}, {1280, 720}};
+  for (const QSize& size : sizes) {
+    const QRect areas[] = {QRect(QPoint(0, 0), size), QRect(3, 5, size.width() / 3, 7)};
+    for (const QRect& area : areas) {
+      QImage from16(area.size(), QImage::Format_RGB32);
+      QImage from32(area.size(), QImage::Format_RGB32);
+      PictureScaler().ScaleInto(picture16, size, area, from16, QPoint(0, 0));
+      PictureScaler().ScaleInto(picture32, size, area, from32, QPoint(0, 0));
+      EXPECT_EQ(from16, from32) << size.width() << "x" << size.height() << " at " << area.x();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vortamis
