@@ -141,24 +141,10 @@ void QtDisplay::Present(const PixelBuffer& frame, std::span<const RECT> changed)
 }
 
 void QtDisplay::CopyToPicture(const PixelBuffer& frame, const RECT& area) {
-  const RECT clipped = Intersect(area, frame.Bounds());
-  if (clipped.IsEmpty()) return;
   // Written through the shared pixels, never the image's own accessors, which would let it
   // part from the pixels that the visible surface draws in.
-  auto* const bits = reinterpret_cast<uchar*>(shown_.get());
-  const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
-  const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
-  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-    const std::uint16_t* source = frame.Row(y) + clipped.Left;
-    auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
-    if (frame.format == kRgb565) {
-      std::memcpy(target, source, width * 2);
-      continue;
-    }
-    for (std::size_t x = 0; x < width; ++x) {
-      target[x] = ColorToPixel(PixelToColor(source[x], frame.format), kRgb565);
-    }
-  }
+  CopyAs565(frame, area, reinterpret_cast<std::uint8_t*>(shown_.get()),
+            static_cast<std::ptrdiff_t>(picture_.bytesPerLine()));
 }
 
 void QtDisplay::StartXPicture() {

@@ -1,5 +1,7 @@
 #include "backends/qt/picture/pixel_image.h"
 
+#include <cstring>
+
 namespace vortamis {
 namespace {
 
@@ -29,6 +31,24 @@ void Rgb32Converter::Copy(const PixelBuffer& from, QImage& to, const RECT& area)
     const std::uint16_t* source = from.Row(y);
     auto* target = reinterpret_cast<QRgb*>(bits + y * pitch);
     for (std::int32_t x = clipped.Left; x < clipped.Right; ++x) target[x] = (*this)(source[x]);
+  }
+}
+
+void CopyAs565(const PixelBuffer& from, const RECT& area, std::uint8_t* bits,
+               std::ptrdiff_t pitch) {
+  const RECT clipped = Intersect(area, from.Bounds());
+  if (clipped.IsEmpty()) return;
+  const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
+  for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
+    const std::uint16_t* source = from.Row(y) + clipped.Left;
+    auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
+    if (from.format == kRgb565) {
+      std::memcpy(target, source, width * 2);
+      continue;
+    }
+    for (std::size_t x = 0; x < width; ++x) {
+      target[x] = ColorToPixel(PixelToColor(source[x], from.format), kRgb565);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/directx/pixels.h"
@@ -24,5 +25,10 @@ class Rgb32Converter {
   std::array<QRgb, 256> low_{};
   std::array<QRgb, 256> high_{};
 };
+
+// Copies `area` of `from` (clipped to it) to the same place in a 565 picture of rows
+// `pitch` bytes apart starting at `bits`: as it is for a 565 surface, converted for a 555 one.
+void CopyAs565(const PixelBuffer& from, const RECT& area, std::uint8_t* bits,
+               std::ptrdiff_t pitch);
 
 }  // namespace vortamis

@@ -61,21 +61,8 @@ std::vector<QRect> ScenePresenter::Take(const PixelBuffer& frame, std::span<cons
   const auto pitch = static_cast<std::ptrdiff_t>(picture_.bytesPerLine());
   for (const RECT& rect : changed) {
     parts.push_back(RectOf(rect));
-    const RECT clipped = Intersect(Intersect(rect, frame.Bounds()),
-                                   RECT{0, 0, picture_.width(), picture_.height()});
-    if (clipped.IsEmpty()) continue;
-    const auto width = static_cast<std::size_t>(clipped.Right - clipped.Left);
-    for (std::int32_t y = clipped.Top; y < clipped.Bottom; ++y) {
-      const std::uint16_t* source = frame.Row(y) + clipped.Left;
-      auto* target = reinterpret_cast<std::uint16_t*>(bits + y * pitch) + clipped.Left;
-      if (frame.format == kRgb565) {
-        std::memcpy(target, source, width * 2);
-        continue;
-      }
-      for (std::size_t x = 0; x < width; ++x) {
-        target[x] = ColorToPixel(PixelToColor(source[x], frame.format), kRgb565);
-      }
-    }
+    const RECT clipped = Intersect(rect, RECT{0, 0, picture_.width(), picture_.height()});
+    CopyAs565(frame, clipped, bits, pitch);
   }
   return parts;
 }
