@@ -30,8 +30,8 @@ timespec Relative(std::chrono::nanoseconds left) {
 GPollFD* QuietWait::Polled() { return reinterpret_cast<GPollFD*>(fds_.data()); }
 
 QuietWait::Outcome QuietWait::Until(std::chrono::steady_clock::time_point wake) {
-  static const bool glib = LoopIsGlibs();
-  if (!glib) return Outcome::kNotHere;
+  if (!glib_) glib_ = LoopIsGlibs();
+  if (!*glib_) return Outcome::kNotHere;
   // The loop of the main thread runs on GLib's default context.
   GMainContext* context = g_main_context_default();
   if (!g_main_context_acquire(context)) return Outcome::kNotHere;

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 struct _GPollFD;
@@ -27,6 +28,8 @@ class QuietWait {
   _GPollFD* Polled();
 
   std::vector<pollfd> fds_;
+  // Whether the loop is GLib's: asked once, the first time.
+  std::optional<bool> glib_;
 };
 
 }  // namespace vortamis

@@ -355,8 +355,9 @@ void ScreenGuard::Probe() {
   if (probed_window_ != Native(form_) || probed_root_ == 0) {
     probed_window_ = Native(form_);
     probed_root_ = X11RootOfWindow(probed_window_);
+    compositor_selection_ = X11CompositorSelection(probed_root_);
   }
-  const bool compositor = X11CompositorRuns(probed_root_);
+  const bool compositor = X11SelectionOwned(compositor_selection_);
   if (compositor != compositor_) {
     compositor_ = compositor;
     if (!compositor_) TakeOverlay();

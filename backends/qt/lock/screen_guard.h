@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,7 @@ class ScreenGuard {
   // is asked again only for a window made anew.
   WindowHandle probed_window_ = 0;
   WindowHandle probed_root_ = 0;
+  std::uint32_t compositor_selection_ = 0;  // the root's _NET_WM_CM_Sn atom
   // While wanted: the grab's retries, how long it has been refused.
   QTimer grab_retry_;
   QElapsedTimer grab_refused_;

@@ -49,27 +49,29 @@ void X11ReleaseOverlay(WindowHandle overlay) {
   xcb_flush(connection);
 }
 
-bool X11CompositorRuns(WindowHandle root) {
+std::uint32_t X11CompositorSelection(WindowHandle root) {
   xcb_connection_t* connection = X11Connection();
-  if (!Valid(connection, root)) return false;
+  if (!Valid(connection, root)) return XCB_ATOM_NONE;
   int number = 0;
   for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
        xcb_screen_next(&screen), ++number) {
     if (screen.data->root == Id(root)) break;
   }
-  // Asked four times a second: the atom is looked up once.
-  static int atom_screen = -1;
-  static xcb_atom_t selection = XCB_ATOM_NONE;
-  if (atom_screen != number) {
-    selection = X11Atom(connection, "_NET_WM_CM_S" + std::to_string(number));
-    atom_screen = number;
-  }
-  if (selection == XCB_ATOM_NONE) return false;
+  return X11Atom(connection, "_NET_WM_CM_S" + std::to_string(number));
+}
+
+bool X11SelectionOwned(std::uint32_t selection) {
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || selection == XCB_ATOM_NONE) return false;
   xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
       connection, xcb_get_selection_owner(connection, selection), nullptr);
-  const bool runs = owner && owner->owner != XCB_WINDOW_NONE;
+  const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
   std::free(owner);
-  return runs;
+  return owned;
+}
+
+bool X11CompositorRuns(WindowHandle root) {
+  return X11SelectionOwned(X11CompositorSelection(root));
 }
 
 bool X11Redirected(WindowHandle window) {

@@ -20,6 +20,10 @@ void X11ReleaseOverlay(WindowHandle overlay);
 // _NET_WM_CM_Sn selection). It paints the overlay window over whatever lies inside it, so
 // the saver's windows must then be among the root's children, which it draws.
 bool X11CompositorRuns(WindowHandle root);
+// The same in two steps, for one who asks often: the selection's atom, looked up once, and
+// whether anyone owns it now.
+std::uint32_t X11CompositorSelection(WindowHandle root);
+bool X11SelectionOwned(std::uint32_t selection);
 
 // True while another client has redirected the window off the screen (Composite): the
 // server then names a pixmap for its contents, which it refuses for a window drawn on the
