@@ -45,14 +45,6 @@ constexpr int kSceneRestartDelay_ms = 200;
 constexpr int kNoticeCheck_ms = 300;
 constexpr QSize kNoticeSize{1600, 40};
 
-bool CaptionTaken(const char* caption) {
-  const QString wanted = QString::fromUtf8(caption);
-  for (const auto& [window, text] : X11TopLevelWindows()) {
-    if (QString::fromStdString(text).compare(wanted, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
 QRect PrimaryArea() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   QRect area = screen ? screen->geometry() : QRect();
@@ -433,7 +425,7 @@ int RunLock(int argc, char** argv) {
   QApplication application(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   // Another lock holds the screen: as the run itself would, this one ends at once.
-  if (single_instance && CaptionTaken(kRunningCaption)) return 0;
+  if (single_instance && X11FindTopLevel(kRunningCaption) != 0) return 0;
   Lock lock(std::move(whole), single_instance ? kRunningCaption : kStartCaption);
   return lock.Run();
 }

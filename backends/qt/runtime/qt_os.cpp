@@ -61,10 +61,7 @@ WindowHandle QtOs::FindWindowA(const char* /*class_name*/, const char* window_na
   if (window_name == nullptr || hack_mode_) return 0;
   // Our own forms first: they count even before the window system has seen them.
   if (WindowHandle own = windows_.FindByCaption(window_name)) return own;
-  for (const auto& [handle, caption] : X11TopLevelWindows()) {
-    if (SameTextIgnoringCase(caption, window_name)) return handle;
-  }
-  return 0;
+  return X11FindTopLevel(window_name);
 }
 
 bool QtOs::GetVersionExA(OSVERSIONINFOA& info) {

@@ -93,4 +93,12 @@ std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows() {
   return windows;
 }
 
+WindowHandle X11FindTopLevel(const std::string& caption) {
+  const QString wanted = QString::fromStdString(caption);
+  for (const auto& [window, text] : X11TopLevelWindows()) {
+    if (QString::fromStdString(text).compare(wanted, Qt::CaseInsensitive) == 0) return window;
+  }
+  return 0;
+}
+
 }  // namespace vortamis

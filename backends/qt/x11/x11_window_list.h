@@ -12,5 +12,8 @@ namespace vortamis {
 // (UTF-8), those a locked run keeps inside the Composite overlay window first. Empty when
 // the program does not run on X11.
 std::vector<std::pair<WindowHandle, std::string>> X11TopLevelWindows();
+// The topmost of them whose caption is `caption`, compared without regard to case; 0 when
+// none is.
+WindowHandle X11FindTopLevel(const std::string& caption);
 
 }  // namespace vortamis
