@@ -41,8 +41,8 @@ void SceneLink::Read() {
   if (gone_) notifier_->setEnabled(false);
 }
 
+// What the lock sent was read when it came (the notifier): here it only goes to the form.
 void SceneLink::Poll() {
-  Read();
   FormWidget* form = form_();
   if (!form || !form->isVisible()) return;
   if (gone_) {
