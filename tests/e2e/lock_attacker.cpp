@@ -106,9 +106,11 @@ void Send(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask,
   xcb_send_event(connection, 0, window, mask, bytes);
 }
 
-// True when a pixel of `colour` shows in the area; every second pixel of every second row.
-bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t colour,
-                 int width, int height, int x, int y) {
+// True when a pixel that `matches` (its 24 colour bits) shows in the area; every second
+// pixel of every second row.
+template <typename Match>
+bool PixelShows(xcb_connection_t* connection, xcb_window_t root, int width, int height, int x,
+                int y, Match matches) {
   xcb_get_image_reply_t* image = xcb_get_image_reply(
       connection,
       xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
@@ -122,7 +124,7 @@ bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t 
   for (int row = 0; row < height && !shows; row += 2) {
     for (int column = 0; column < width; column += 2) {
       const int at = row * width + column;
-      if (at < count && (pixels[at] & 0xffffff) == colour) {
+      if (at < count && matches(pixels[at] & 0xffffff)) {
         shows = true;
         break;
       }
@@ -132,31 +134,17 @@ bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t 
   return shows;
 }
 
-// True when a pixel other than black shows in the area; every second pixel of every
-// second row.
+bool ColourShows(xcb_connection_t* connection, xcb_window_t root, std::uint32_t colour,
+                 int width, int height, int x, int y) {
+  return PixelShows(connection, root, width, height, x, y,
+                    [colour](std::uint32_t pixel) { return pixel == colour; });
+}
+
+// True when a pixel other than black shows in the area.
 bool LightShows(xcb_connection_t* connection, xcb_window_t root, int width, int height, int x,
                 int y) {
-  xcb_get_image_reply_t* image = xcb_get_image_reply(
-      connection,
-      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                    static_cast<std::uint16_t>(height), ~0u),
-      nullptr);
-  if (!image) return false;
-  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
-  const int count = xcb_get_image_data_length(image) / 4;
-  bool shows = false;
-  for (int row = 0; row < height && !shows; row += 2) {
-    for (int column = 0; column < width; column += 2) {
-      const int at = row * width + column;
-      if (at < count && (pixels[at] & 0xffffff) != 0) {
-        shows = true;
-        break;
-      }
-    }
-  }
-  std::free(image);
-  return shows;
+  return PixelShows(connection, root, width, height, x, y,
+                    [](std::uint32_t pixel) { return pixel != 0; });
 }
 
 int FirstLight(xcb_connection_t* connection, xcb_screen_t* screen, int for_ms, const char* area) {
