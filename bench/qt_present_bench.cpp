@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/forms.h"
 #include "backends/qt/display/qt_display.h"
 #include "backends/qt/runtime/qt_runtime.h"
+#include "platform/forms.h"
 
 namespace vortamis {
 namespace {

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "app/program.h"
-#include "backends/qt/xscreensaver/add_to_xscreensaver.h"
-#include "backends/qt/process/info_switches.h"
 #include "backends/qt/lock/lock.h"
 #include "backends/qt/lock/lock_start.h"
-#include "backends/qt/runtime/qt_runtime.h"
+#include "backends/qt/process/info_switches.h"
 #include "backends/qt/process/qt_start_failure.h"
 #include "backends/qt/process/termination_signal.h"
+#include "backends/qt/runtime/qt_runtime.h"
 #include "backends/qt/wayland/headless_platform.h"
 #include "backends/qt/wayland/wayland_saver.h"
 #include "backends/qt/wayland/wayland_start.h"
 #include "backends/qt/x11/display_check.h"
-#include "backends/qt/xscreensaver/hack_options.h"
 #include "backends/qt/x11/x11_embedding.h"
+#include "backends/qt/xscreensaver/add_to_xscreensaver.h"
+#include "backends/qt/xscreensaver/hack_options.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_widget.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/runtime/qt_runtime.h"
 #include "platform/error.h"
 

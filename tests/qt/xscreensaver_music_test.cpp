@@ -8,8 +8,8 @@
 
 #include "app/program.h"
 #include "backends/null/null_runtime.h"
-#include "backends/qt/xscreensaver/hack_settings.h"
 #include "backends/qt/xscreensaver/hack_options.h"
+#include "backends/qt/xscreensaver/hack_settings.h"
 #include "config/settings_store.h"
 
 namespace vortamis {

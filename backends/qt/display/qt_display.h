@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "backends/qt/display/monitor_covers.h"
-#include "backends/qt/picture/pixel_image.h"
 #include "backends/qt/display/qt_text.h"
 #include "backends/qt/display/quiet_wait.h"
 #include "backends/qt/display/wake_timer.h"
+#include "backends/qt/display/x11_picture_window.h"
 #include "backends/qt/forms/form_widget.h"
 #include "backends/qt/forms/form_windows.h"
-#include "backends/qt/display/x11_picture_window.h"
+#include "backends/qt/picture/pixel_image.h"
 #include "platform/directx/software/display.h"
 
 namespace vortamis {

@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "backends/qt/picture/picture_scaler.h"
 #include "backends/qt/forms/focus_keeper.h"
 #include "backends/qt/forms/form_windows.h"
+#include "backends/qt/picture/picture_scaler.h"
 #include "platform/directx/types.h"
 #include "platform/forms.h"
 

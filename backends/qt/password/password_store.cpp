@@ -11,8 +11,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "backends/qt/process/file_descriptor.h"
 #include "backends/qt/password/memory_probe.h"
+#include "backends/qt/process/file_descriptor.h"
 #include "backends/qt/settings/user_folder.h"
 #include "platform/error.h"
 #include "platform/os.h"

@@ -9,20 +9,20 @@
 #include <ctime>
 
 #include "app/switches.h"
-#include "backends/qt/settings/data_folder.h"
 #include "backends/qt/display/qt_display.h"
 #include "backends/qt/forms/form_windows.h"
 #include "backends/qt/forms/qt_controls.h"
 #include "backends/qt/forms/qt_picture_box.h"
 #include "backends/qt/forms/qt_window.h"
-#include "backends/qt/xscreensaver/hack_settings.h"
 #include "backends/qt/lock/scene_link.h"
 #include "backends/qt/music/fluid_music.h"
 #include "backends/qt/music/music_lock.h"
 #include "backends/qt/music/silent_music.h"
-#include "backends/qt/runtime/qt_os.h"
-#include "backends/qt/settings/qt_settings.h"
 #include "backends/qt/runtime/hack_host.h"
+#include "backends/qt/runtime/qt_os.h"
+#include "backends/qt/settings/data_folder.h"
+#include "backends/qt/settings/qt_settings.h"
+#include "backends/qt/xscreensaver/hack_settings.h"
 #include "platform/directx/software/software_directx.h"
 
 namespace vortamis {
